@@ -1,0 +1,54 @@
+// The persistent key-value store: booleans and floats by string key.
+//
+// Values live in memory; flush() writes them all to one file. The write is atomic (temporary
+// file, fsync, rename, fsync of the folder), so a crash at any moment leaves either the old or
+// the new file, never a torn one. A file that cannot be parsed is moved aside (its name gets
+// ".corrupt", or ".corrupt.N" when that exists), logged, and read as empty.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Store {
+public:
+    using Value = std::variant<bool, float>;
+
+    // The process-wide store. Its file is chosen by setFile() or setDefaultLocation() before
+    // first use; until then it holds values in memory only and flush() writes nothing.
+    static Store& shared();
+
+    // Uses `path` as the store's file and loads it (a missing file is an empty store).
+    void setFile(const std::string& path);
+    // Uses "<data dir>/<appName>/settings.json", where the data dir follows the XDG rules
+    // ($XDG_DATA_HOME, else $HOME/.local/share).
+    void setDefaultLocation(const std::string& appName);
+    // Uses "<folder>/settings.json" (the runner's --data-dir).
+    void setFolder(const std::string& folder);
+    const std::string& file() const { return file_; }
+
+    // The value under `key`, or `defaultValue` when absent or of the other kind.
+    bool getBool(const std::string& key, bool defaultValue = false) const;
+    float getFloat(const std::string& key, float defaultValue = 0.0f) const;
+    void setBool(const std::string& key, bool value);
+    void setFloat(const std::string& key, float value);
+
+    // Writes every value to the file. Returns false (and logs why) when it could not.
+    bool flush();
+
+    // Every key in key order (for the runner's dump).
+    const std::map<std::string, Value>& values() const { return values_; }
+    // Forgets every value and the file (tests).
+    void reset();
+
+private:
+    void load();
+
+    std::string file_;
+    std::map<std::string, Value> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/log.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+LogSink& sink() {
+    static LogSink s;
+    return s;
+}
+
+void emit(std::string_view line) {
+    if (sink()) {
+        sink()(line);
+    } else {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+}
+
+std::string vformat(const char* format, va_list args) {
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (n <= 0) return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    std::vsnprintf(out.data(), out.size() + 1, format, args);
+    return out;
+}
+
+char priorityLetter(LogPriority p) {
+    switch (p) {
+        case LogPriority::Verbose: return 'V';
+        case LogPriority::Debug: return 'D';
+        case LogPriority::Info: return 'I';
+        case LogPriority::Warn: return 'W';
+        case LogPriority::Error: return 'E';
+    }
+    return '?';
+}
+
+}  // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = vformat(format, args);
+    va_end(args);
+    emit(line);
+}
+
+void platformLog(LogPriority priority, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string message = vformat(format, args);
+    va_end(args);
+    std::string line;
+    line += priorityLetter(priority);
+    line += '/';
+    line += tag;
+    line += ": ";
+    line += message;
+    emit(line);
+}
+
+void setLogSink(LogSink s) { sink() = std::move(s); }
+
+LogCapture::LogCapture() : previous_(sink()) {
+    sink() = [this](std::string_view line) { lines_.emplace_back(line); };
+}
+
+LogCapture::~LogCapture() { sink() = std::move(previous_); }
+
+int LogCapture::count(std::string_view line) const {
+    return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
+}
+
+}  // namespace engine
