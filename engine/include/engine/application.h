@@ -1,0 +1,47 @@
+// The application object: the game derives from it and the platform calls its hooks.
+//
+// Start-up as the platform drives it: the native start hook (engine_app_init, defined by the
+// game) creates the one application object; the platform then calls initGLContextAttrs, creates
+// the GL surface, and calls applicationDidFinishLaunching once. Background and foreground
+// alternate after that.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <jni.h>
+
+namespace engine {
+
+class Application {
+public:
+    Application();  // registers this object as the application
+    virtual ~Application();
+
+    // Launch hook: set up the view and run the first scene. Returns false on failure.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+    // Sets the director's animation interval.
+    virtual void setAnimationInterval(float interval);
+    // Hands the GL context attributes to the view before the context is created.
+    virtual void initGLContextAttrs() {}
+
+    static Application* getInstance();
+
+    // Opens `url` with the system's opener (trace "url open ADDRESS"). Returns whether the
+    // opener could be started.
+    bool openURL(const std::string& url);
+
+    // Replaces how URLs are opened (the headless runner records instead of opening). The
+    // default starts `xdg-open URL` directly, without a shell.
+    using UrlOpener = std::function<bool(const std::string&)>;
+    static void setUrlOpener(UrlOpener opener);
+};
+
+}  // namespace engine
+
+// The native start hook the platform calls once when it loads the library; the game defines it
+// and creates its application object there. `env` is the host's Java environment (null when
+// there is no Java host).
+extern "C" void engine_app_init(JNIEnv* env);

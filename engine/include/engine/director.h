@@ -1,0 +1,104 @@
+// The director: runs scenes, owns the view and drives the frame loop.
+//
+// One frame (mainLoop): switch scene if one was asked for, deliver queued input, advance
+// actions, fire timers, build the draw list (and render it if a renderer is attached), then
+// release what the autorelease pool holds.
+//
+// Scene changes: runWithScene sets the first scene and replaceScene a later one; either takes
+// effect at the start of the next frame, before that frame's input. The outgoing scene stops
+// (its actions, timers and listeners go) and is released; the incoming one starts. Until the
+// first frame has run, there is no running scene.
+//
+// Time: each frame advances by the dt it is given (the virtual clock of tests and the headless
+// runner passes a fixed 1/60 s). stopAnimation stops updates and drawing; after
+// startAnimation the next frame is a normal step, with no jump for the time spent stopped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/draw_list.h"
+#include "engine/glview.h"
+#include "engine/layer.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class ActionManager;
+class EventDispatcher;
+class Scheduler;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    GLView* getOpenGLView() const { return view_.get(); }
+    void setOpenGLView(GLView* view);
+
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double getAnimationInterval() const { return interval_; }
+    void setContentScaleFactor(float f) { contentScale_ = f; }
+    float getContentScaleFactor() const { return contentScale_; }
+
+    // The design size (the view's design resolution; zero without a view).
+    Size getWinSize() const;
+    Size getVisibleSize() const { return getWinSize(); }
+    // A view location (pixels, y down) in design coordinates (y up).
+    Vec2 convertToGL(Vec2 viewPoint) const;
+
+    Scene* getRunningScene() const { return running_.get(); }
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+
+    // Runs one frame of `dt` seconds (ignored while stopped).
+    void mainLoop(double dt);
+    // Runs one frame of the animation interval.
+    void mainLoop() { mainLoop(interval_); }
+    // Frames run so far and game time (the sum of their steps).
+    std::uint64_t frameCount() const { return frame_; }
+    double gameTime() const { return time_; }
+    // The frame being run (during mainLoop), or the last one run (between frames).
+    std::uint64_t currentFrame() const { return frame_; }
+
+    // The draw list of the last frame drawn.
+    const DrawList& drawList() const { return drawList_; }
+    // Rebuilds the draw list of the running scene now (tests, screenshots).
+    const DrawList& buildDrawList();
+    // Called after each frame's draw list is built (renderers).
+    void setFrameDrawnCallback(std::function<void(const DrawList&)> cb) { onDrawn_ = std::move(cb); }
+
+    Scheduler& getScheduler() { return *scheduler_; }
+    ActionManager& getActionManager() { return *actions_; }
+    EventDispatcher& getEventDispatcher() { return *dispatcher_; }
+
+    // Drops the scenes, view, timers, actions, listeners and queued input, and restores every
+    // setting (tests; also the executable's shutdown).
+    void reset();
+
+    ~Director();
+
+private:
+    Director();
+    void switchScene();
+
+    RefPtr<GLView> view_;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> next_;
+    double interval_ = 1.0 / 60.0;
+    float contentScale_ = 1.0f;
+    bool animating_ = true;
+    std::uint64_t frame_ = 0;
+    double time_ = 0;
+    DrawList drawList_;
+    std::function<void(const DrawList&)> onDrawn_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actions_;
+    std::unique_ptr<EventDispatcher> dispatcher_;
+};
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+// The scene graph's node: geometry, tree, draw order, and the hooks for actions and timers.
+//
+// Coordinates are design units, y up. The node-to-parent transform is
+//   translate(position [+ anchor in points when the anchor is ignored for position])
+//   · rotate(rotation, clockwise on screen) · scale(scaleX, scaleY) · translate(−anchor in points).
+// A node is drawn (and can be hit) only while it and all its ancestors are visible and its
+// world transform is finite. Opacity does not cascade to children; visibility does.
+//
+// Ownership: a parent retains its children. Removing a child hands its reference to the
+// autorelease pool, so a node is never destroyed in the middle of a callback; it goes at the
+// end of the frame unless someone retained it again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Action;
+class DrawList;
+class Scene;
+struct Touch;
+
+// Repeat count of a timer that repeats until cancelled.
+inline constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
+
+class Node : public Ref {
+public:
+    static Node* create();
+
+    // Set-up hook of derived classes; the factories call it. Returns false on failure.
+    virtual bool init();
+
+    // The class name without any namespace ("Sprite", "Main_Screen"), for reports.
+    virtual std::string typeName() const;
+
+    // --- geometry ---------------------------------------------------------------------------
+    void setPosition(Vec2 p) { position_ = p; }
+    void setPosition(float x, float y) { position_ = {x, y}; }
+    Vec2 getPosition() const { return position_; }
+    void setPositionX(float x) { position_.x = x; }
+    void setPositionY(float y) { position_.y = y; }
+
+    // Normalised: (0, 0) is the lower-left corner, (1, 1) the upper-right.
+    void setAnchorPoint(Vec2 a) { anchor_ = a; }
+    Vec2 getAnchorPoint() const { return anchor_; }
+    Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
+
+    virtual void setContentSize(Size s) { size_ = s; }
+    Size getContentSize() const { return size_; }
+
+    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScaleX(float s) { scaleX_ = s; }
+    void setScaleY(float s) { scaleY_ = s; }
+    float getScale() const { return scaleX_; }  // the x scale; callers use it for uniform scales
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+
+    // Degrees; positive turns clockwise on screen.
+    void setRotation(float degrees) { rotation_ = degrees; }
+    float getRotation() const { return rotation_; }
+
+    // When true, the position is where the lower-left corner lies (unscaled); the anchor stays
+    // the pivot of scale and rotation. Layers and scenes are made this way.
+    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+
+    // --- appearance -------------------------------------------------------------------------
+    void setVisible(bool v) { visible_ = v; }
+    bool isVisible() const { return visible_; }
+    virtual void setOpacity(std::uint8_t o) { opacity_ = o; }
+    std::uint8_t getOpacity() const { return opacity_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+
+    // --- draw order -------------------------------------------------------------------------
+    // Siblings draw by local z, then by order of arrival (later on top); children of negative
+    // local z draw before their parent.
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZ_; }
+    // Sorts the whole frame: a higher global z draws on top whatever the tree says. A node that
+    // never set one takes its parent's effective global z.
+    void setGlobalZOrder(float z) { globalZ_ = z; }
+    std::optional<float> ownGlobalZOrder() const { return globalZ_; }
+    float getGlobalZOrder() const;  // the effective value
+    std::uint64_t orderOfArrival() const { return arrival_; }
+
+    // --- tree -------------------------------------------------------------------------------
+    void addChild(Node* child);
+    void addChild(Node* child, int localZ);
+    void addChild(Node* child, int localZ, int tag);
+    // Detaches `child`; with `cleanup` its actions, timers and listeners (and its subtree's) go.
+    void removeChild(Node* child, bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    void removeAllChildren(bool cleanup = true);
+    Node* getParent() const { return parent_; }
+    // Children in draw order (local z, then arrival).
+    const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
+    Node* getChildByTag(int tag) const;
+    // The scene this node belongs to, if it is in one.
+    Scene* getScene() const;
+
+    // --- transforms -------------------------------------------------------------------------
+    AffineTransform nodeToParentTransform() const;
+    AffineTransform nodeToWorldTransform() const;
+    AffineTransform worldToNodeTransform() const;
+    // World (scene) point into this node's space; NaN when the node is scaled to 0.
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    // A touch's design location into this node's space.
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    // The node's rect (0, 0, content size) under its node-to-parent transform, in the parent's space.
+    Rect getBoundingBox() const;
+    // The same rect in world (scene) space.
+    Rect getWorldBoundingBox() const;
+
+    // --- actions ----------------------------------------------------------------------------
+    // Starts `action` on this node. It first advances in the next frame's step; while the node's
+    // scene is not running it waits. Returns the action (owned by the engine) for identification.
+    Action* runAction(std::unique_ptr<Action> action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    // How many started actions have not finished yet.
+    int getNumberOfRunningActions() const { return runningActions_; }
+
+    // --- timers -----------------------------------------------------------------------------
+    // Calls `callback` once after `delay` seconds. Timers are identified by (node, key); see
+    // Scheduler for the rules (a pending key is kept, only its interval changes).
+    void scheduleOnce(std::function<void()> callback, float delay, const std::string& key);
+    // First call after `delay`, then every `interval`; `repeat` more calls after the first
+    // (kRepeatForever: until cancelled).
+    void schedule(std::function<void()> callback, float interval, unsigned repeat, float delay,
+                  const std::string& key);
+    void unschedule(const std::string& key);
+    void unscheduleAllCallbacks();
+    bool isScheduled(const std::string& key) const;
+    // Calls update(dt) every frame while the node runs.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    virtual void update(float dt) { (void)dt; }
+
+    // --- life -------------------------------------------------------------------------------
+    // Called when the node's scene starts (or the node joins a running scene) and stops.
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+    // Stops actions, timers and listeners of this node and its subtree.
+    virtual void cleanup();
+
+    // --- drawing ----------------------------------------------------------------------------
+    // Appends this node's own draw commands; `world` is its finite world transform.
+    virtual void draw(DrawList& list, const AffineTransform& world, float globalZ);
+    // Walks this node and its subtree in draw order. Overridden by nodes that clip.
+    virtual void visit(DrawList& list, const AffineTransform& parentWorld, float parentGlobalZ);
+
+protected:
+    Node();
+    ~Node() override;
+
+    // Draw-order walk with this node's own transform already known.
+    void visitChildren(DrawList& list, const AffineTransform& world, float globalZ, bool negative);
+
+private:
+    friend class ActionManager;
+    void sortChild(Node* child);
+    void detachChild(std::size_t index, bool cleanup);
+
+    Vec2 position_;
+    Vec2 anchor_{0.0f, 0.0f};
+    Size size_;
+    float scaleX_ = 1.0f, scaleY_ = 1.0f;
+    float rotation_ = 0.0f;
+    bool ignoreAnchor_ = false;
+    bool visible_ = true;
+    std::uint8_t opacity_ = 255;
+    int tag_ = -1;
+    int localZ_ = 0;
+    std::optional<float> globalZ_;
+    std::uint64_t arrival_ = 0;
+    Node* parent_ = nullptr;
+    std::vector<RefPtr<Node>> children_;
+    bool running_ = false;
+    bool updateScheduled_ = false;
+    int runningActions_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/director.h"
+
+#include "engine/actions.h"
+#include "engine/events.h"
+#include "engine/scheduler.h"
+#include "engine/trace.h"
+
+namespace engine {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static Director* director = new Director();
+    return director;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actions_(std::make_unique<ActionManager>()),
+      dispatcher_(std::make_unique<EventDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::setOpenGLView(GLView* view) { view_ = view; }
+
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size{}; }
+
+Vec2 Director::convertToGL(Vec2 viewPoint) const {
+    return view_ ? view_->viewToDesign(viewPoint) : viewPoint;
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!running_) next_ = scene;
+    else replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) { next_ = scene; }
+
+void Director::stopAnimation() { animating_ = false; }
+void Director::startAnimation() { animating_ = true; }
+
+void Director::switchScene() {
+    RefPtr<Scene> outgoing = std::move(running_);
+    running_ = std::move(next_);
+    next_.reset();
+    if (outgoing) {
+        if (outgoing->isRunning()) outgoing->onExit();
+        outgoing->cleanup();
+    }
+    outgoing.reset();  // the old scene and everything only it held go now
+    if (running_) {
+        if (trace::enabled()) trace::emit("scene " + running_->contentClassName());
+        running_->onEnter();
+    }
+}
+
+void Director::mainLoop(double dt) {
+    if (animating_) {
+        ++frame_;
+        time_ += dt;
+        if (next_) switchScene();
+        dispatcher_->dispatchQueued();
+        actions_->update(dt, frame_);
+        scheduler_->update(dt, frame_);
+        buildDrawList();
+        if (onDrawn_) onDrawn_(drawList_);
+    }
+    autorelease_pool::drain();
+}
+
+const DrawList& Director::buildDrawList() {
+    drawList_.clear();
+    if (running_) {
+        running_->visit(drawList_, AffineTransform::identity(), 0.0f);
+        drawList_.sortByGlobalZ();
+    }
+    return drawList_;
+}
+
+void Director::reset() {
+    running_.reset();
+    next_.reset();
+    view_.reset();
+    actions_->reset();
+    scheduler_->reset();
+    dispatcher_->reset();
+    drawList_.clear();
+    onDrawn_ = nullptr;
+    interval_ = 1.0 / 60.0;
+    contentScale_ = 1.0f;
+    animating_ = true;
+    frame_ = 0;
+    time_ = 0;
+    autorelease_pool::drain();
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/draw_list.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void DrawList::clear() {
+    commands_.clear();
+    vertices_.clear();
+    clips_.clear();
+}
+
+DrawCommand& DrawList::begin(const Node* node, const Texture* texture, BlendMode blend, float globalZ) {
+    DrawCommand& c = commands_.emplace_back();
+    c.node = node;
+    c.texture = texture;
+    c.blend = blend;
+    c.globalZ = globalZ;
+    if (!clips_.empty()) c.clip = clips_.back();
+    c.firstVertex = static_cast<std::uint32_t>(vertices_.size());
+    return c;
+}
+
+void DrawList::addQuad(const Vertex& ll, const Vertex& lr, const Vertex& ul, const Vertex& ur) {
+    vertices_.push_back(ll);
+    vertices_.push_back(lr);
+    vertices_.push_back(ul);
+    vertices_.push_back(ur);
+    commands_.back().vertexCount += 4;
+}
+
+void DrawList::sortByGlobalZ() {
+    std::stable_sort(commands_.begin(), commands_.end(),
+                     [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
+}
+
+void DrawList::pushClip(const Rect& r) {
+    clips_.push_back(clips_.empty() ? r : clips_.back().intersection(r));
+}
+
+void DrawList::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+std::vector<const Node*> DrawList::nodesInOrder() const {
+    std::vector<const Node*> out;
+    out.reserve(commands_.size());
+    for (const auto& c : commands_) out.push_back(c.node);
+    return out;
+}
+
+}  // namespace engine

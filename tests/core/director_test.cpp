@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "engine/actions.h"
+#include "engine/events.h"
+#include "engine/trace.h"
+#include "support/engine_test.h"
+
+using namespace engine;
+
+namespace {
+
+class Probe : public Layer {
+public:
+    static Probe* create(bool* destroyed) {
+        auto* p = new Probe(destroyed);
+        p->init();
+        p->autorelease();
+        return p;
+    }
+    void onTouchesBegan(const std::vector<Touch*>&, Event*) override { ++touches; }
+    int touches = 0;
+
+private:
+    explicit Probe(bool* destroyed) : destroyed_(destroyed) {}
+    ~Probe() override { *destroyed_ = true; }
+    bool* destroyed_;
+};
+
+Scene* sceneWith(Probe* layer) {
+    Scene* s = Scene::create();
+    s->addChild(layer);
+    layer->setTouchEnabled(true);
+    return s;
+}
+
+class DirectorTest : public enginetest::EngineTest {};
+
+TEST_F(DirectorTest, TheFirstSceneRunsWithTheFirstFrame) {
+    std::vector<std::string> lines;
+    trace::setSink([&](std::string_view l) { lines.emplace_back(l); });
+    bool destroyed = false;
+    Scene* s = sceneWith(Probe::create(&destroyed));
+    director->runWithScene(s);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    frame();
+    trace::setSink(nullptr);
+    EXPECT_EQ(director->getRunningScene(), s);
+    EXPECT_TRUE(s->isRunning());
+    EXPECT_EQ(lines, (std::vector<std::string>{"scene Probe"}));
+}
+
+TEST_F(DirectorTest, AReplacementTakesEffectBeforeTheNextFramesInput) {
+    bool oldGone = false, newGone = false;
+    Probe* oldLayer = Probe::create(&oldGone);
+    run(sceneWith(oldLayer));
+    Probe* newLayer = nullptr;
+    Scene* next = nullptr;
+    oldLayer->scheduleOnce([&] {
+        newLayer = Probe::create(&newGone);
+        next = sceneWith(newLayer);
+        director->replaceScene(next);
+    }, 0.1f, "go");
+    advance(0.1);  // the timer fires in the last of these frames
+    EXPECT_FALSE(oldGone);
+    EXPECT_EQ(director->getRunningScene(), oldLayer->getParent());
+
+    view->handleTouches(TouchPhase::Began, {{0, {10, 10}}});
+    frame();
+    EXPECT_TRUE(oldGone);  // the old scene went at the start of the frame...
+    EXPECT_EQ(director->getRunningScene(), next);
+    EXPECT_EQ(newLayer->touches, 1);  // ...so its input reached the new one
+    EXPECT_FALSE(newGone);
+}
+
+TEST_F(DirectorTest, StoppedAnimationFreezesTimeWithoutAJumpAfterwards) {
+    Scene* s = runEmptyScene();
+    Node* n = Node::create();
+    s->addChild(n);
+    n->runAction(MoveBy::create(1.0f, {60, 0}));
+    int fired = 0;
+    s->scheduleOnce([&] { ++fired; }, 0.5f, "t");
+    advance(0.25);
+    director->stopAnimation();
+    advance(10.0);
+    EXPECT_FLOAT_EQ(n->getPosition().x, 15);
+    EXPECT_EQ(fired, 0);
+    director->startAnimation();
+    frame();
+    EXPECT_FLOAT_EQ(n->getPosition().x, 16);
+    advance(0.25);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(DirectorTest, UnretainedObjectsGoAtTheEndOfTheFrame) {
+    bool destroyed = false;
+    Probe::create(&destroyed);
+    EXPECT_FALSE(destroyed);
+    frame();
+    EXPECT_TRUE(destroyed);
+}
+
+}  // namespace
