@@ -95,8 +95,11 @@ public:
     std::uint64_t orderOfArrival() const { return arrival_; }
 
     // --- tree -------------------------------------------------------------------------------
+    // Adds and retains `child` (ignored when it already has a parent). A child added to a
+    // running node starts at once. Nodes that hold their children elsewhere (scroll views)
+    // override the two-argument form; the others go through it.
     void addChild(Node* child);
-    void addChild(Node* child, int localZ);
+    virtual void addChild(Node* child, int localZ);
     void addChild(Node* child, int localZ, int tag);
     // Detaches `child`; with `cleanup` its actions, timers and listeners (and its subtree's) go.
     void removeChild(Node* child, bool cleanup = true);

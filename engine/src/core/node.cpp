@@ -78,7 +78,7 @@ void Node::addChild(Node* child, int localZ) {
 }
 
 void Node::addChild(Node* child, int localZ, int tag) {
-    if (child) child->tag_ = tag;
+    if (child && !child->parent_) child->tag_ = tag;
     addChild(child, localZ);
 }
 
