@@ -4,6 +4,9 @@
 // file, fsync, rename, fsync of the folder), so a crash at any moment leaves either the old or
 // the new file, never a torn one. A file that cannot be parsed is moved aside (its name gets
 // ".corrupt", or ".corrupt.N" when that exists), logged, and read as empty.
+//
+// The file is a JSON object of key -> true/false/number, keys in sorted order. Entries of any
+// other type are ignored when loading. Not thread-safe: use it from the game thread only.
 #pragma once
 
 #include <map>
@@ -21,10 +24,12 @@ public:
     // first use; until then it holds values in memory only and flush() writes nothing.
     static Store& shared();
 
-    // Uses `path` as the store's file and loads it (a missing file is an empty store).
+    // Uses `path` as the store's file and loads it, replacing every value held (a missing
+    // file is an empty store). Its folder is created by the first flush().
     void setFile(const std::string& path);
     // Uses "<data dir>/<appName>/settings.json", where the data dir follows the XDG rules
-    // ($XDG_DATA_HOME, else $HOME/.local/share).
+    // ($XDG_DATA_HOME when set and absolute, else $HOME/.local/share). When neither gives a
+    // folder it logs that and keeps values in memory only.
     void setDefaultLocation(const std::string& appName);
     // Uses "<folder>/settings.json" (the runner's --data-dir).
     void setFolder(const std::string& folder);
@@ -33,10 +38,15 @@ public:
     // The value under `key`, or `defaultValue` when absent or of the other kind.
     bool getBool(const std::string& key, bool defaultValue = false) const;
     float getFloat(const std::string& key, float defaultValue = 0.0f) const;
+    // Sets `key` in memory (flush() persists it), replacing a value of either kind.
+    // A non-finite float has no JSON form: it is held in memory but not written.
     void setBool(const std::string& key, bool value);
     void setFloat(const std::string& key, float value);
 
-    // Writes every value to the file. Returns false (and logs why) when it could not.
+    // Writes every value to the file, through "<file>.tmp" in the same folder. Floats read
+    // back bit for bit. Returns false (and logs one line why) when it could not; the values in
+    // memory stay, and the old file is left untouched unless only the final folder sync
+    // failed. With no file chosen it writes nothing and returns true.
     bool flush();
 
     // Every key in key order (for the runner's dump).

@@ -1,0 +1,259 @@
+#include "engine/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/log.h"
+#include "engine/trace.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr const char* kFileName = "settings.json";
+
+enum class ReadResult { Ok, Missing, Failed };
+
+// Reads the whole file into `out`; on failure `error` holds errno. A path whose folder does
+// not exist (or runs through a plain file) simply has no file yet.
+ReadResult readFile(const std::string& path, std::string& out, int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return (error == ENOENT || error == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            out.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            ::close(fd);
+            return ReadResult::Failed;
+        }
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Replaces `path` by a file holding `text` so that a crash at any moment leaves either the old
+// or the new content: write a sibling temporary file, make it durable, rename it over the real
+// one, then make the rename itself durable by syncing the folder.
+bool writeAtomically(const std::string& path, const std::string& text) {
+    fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        log("store: cannot save %s: cannot create folder %s (%s)", path.c_str(),
+            folder.c_str(), ec.message().c_str());
+        return false;
+    }
+
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("store: cannot save %s: cannot create %s (%s)", path.c_str(), temp.c_str(),
+            std::strerror(errno));
+        return false;
+    }
+    // On any failure the temporary file goes away and the real one is left as it was.
+    const auto fail = [&](const char* step, int error) {
+        ::unlink(temp.c_str());
+        log("store: cannot save %s: %s of %s failed (%s)", path.c_str(), step, temp.c_str(),
+            std::strerror(error));
+        return false;
+    };
+    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail("write", error);
+    }
+    if (::close(fd) != 0) return fail("close", errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
+
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0) {
+        const int dirError = errno;
+        if (dir >= 0) ::close(dir);
+        log("store: saved %s but could not sync folder %s (%s)", path.c_str(), folder.c_str(),
+            std::strerror(dirError));
+        return false;
+    }
+    ::close(dir);
+    return true;
+}
+
+// Moves a store file that cannot be parsed out of the way under the first free name of "<file>.corrupt",
+// "<file>.corrupt.1", ... so that no earlier kept-aside file is lost.
+void moveAside(const std::string& file) {
+    std::string aside = file + ".corrupt";
+    for (int n = 1;; ++n) {
+        struct stat info;
+        if (::lstat(aside.c_str(), &info) != 0) {
+            if (errno == ENOENT) break;
+            log("store: %s cannot be parsed and no name is free to keep it aside (%s: %s); "
+                "starting with no settings",
+                file.c_str(), aside.c_str(), std::strerror(errno));
+            return;
+        }
+        aside = file + ".corrupt." + std::to_string(n);
+    }
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        log("store: %s cannot be parsed and could not be moved to %s (%s); starting with no "
+            "settings",
+            file.c_str(), aside.c_str(), std::strerror(errno));
+        return;
+    }
+    log("store: %s cannot be parsed; moved it to %s and starting with no settings", file.c_str(),
+        aside.c_str());
+}
+
+// A float as the double nearest to its shortest decimal text, so the file shows 0.8 rather than
+// 0.800000011920929 and still reads back to exactly the same float.
+double encodeFloat(float value) {
+    const std::string text = trace::number(value);
+    double decoded = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), decoded);
+    if (result.ec != std::errc() || static_cast<float>(decoded) != value) return value;
+    return decoded;
+}
+
+std::string dataHome() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/.local/share";
+    return {};
+}
+
+}  // namespace
+
+Store& Store::shared() {
+    static Store store;
+    return store;
+}
+
+void Store::setFile(const std::string& path) {
+    file_ = path;
+    load();
+}
+
+void Store::setDefaultLocation(const std::string& appName) {
+    const std::string home = dataHome();
+    if (home.empty()) {
+        log("store: no data folder (XDG_DATA_HOME is not an absolute path and HOME is unset); "
+            "settings are kept in memory only");
+        reset();
+        return;
+    }
+    setFile(home + "/" + appName + "/" + kFileName);
+}
+
+void Store::setFolder(const std::string& folder) {
+    setFile((fs::path(folder) / kFileName).string());
+}
+
+bool Store::getBool(const std::string& key, bool defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const bool* value = std::get_if<bool>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+float Store::getFloat(const std::string& key, float defaultValue) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return defaultValue;
+    const float* value = std::get_if<float>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+void Store::setBool(const std::string& key, bool value) {
+    values_[key] = value;
+    if (trace::enabled()) trace::emit("store set " + key + " " + trace::boolean(value));
+}
+
+void Store::setFloat(const std::string& key, float value) {
+    values_[key] = value;
+    if (trace::enabled()) trace::emit("store set " + key + " " + trace::number(value));
+}
+
+bool Store::flush() {
+    if (trace::enabled()) trace::emit("store flush");
+    if (file_.empty()) return true;
+
+    // nlohmann's objects keep their keys sorted, so the file lists them in key order.
+    Json document = Json::object();
+    for (const auto& [key, value] : values_) {
+        if (const bool* flag = std::get_if<bool>(&value)) {
+            document[key] = *flag;
+        } else if (const float number = std::get<float>(value); std::isfinite(number)) {
+            document[key] = encodeFloat(number);
+        }
+    }
+    const std::string text =
+        document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return writeAtomically(file_, text);
+}
+
+void Store::reset() {
+    file_.clear();
+    values_.clear();
+}
+
+void Store::load() {
+    values_.clear();
+    std::string text;
+    int error = 0;
+    switch (readFile(file_, text, error)) {
+        case ReadResult::Missing: return;
+        case ReadResult::Failed:
+            log("store: cannot read %s (%s); starting with no settings", file_.c_str(),
+                std::strerror(error));
+            return;
+        case ReadResult::Ok: break;
+    }
+
+    const Json document = Json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        moveAside(file_);
+        return;
+    }
+    for (const auto& [key, value] : document.items()) {
+        if (value.is_boolean()) {
+            values_[key] = value.get<bool>();
+        } else if (value.is_number()) {
+            values_[key] = static_cast<float>(value.get<double>());
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,381 @@
+// The settings store as the game uses it: values set, flushed, and found again after the app
+// restarts; a damaged file kept aside; a flush that cannot write; a process killed mid-flush.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/store.h"
+#include "engine/trace.h"
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::Store;
+
+namespace {
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool mentions(const std::string& line, const fs::path& path) {
+    return line.find(path.string()) != std::string::npos;
+}
+
+// Sets or unsets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "store_test.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    fs::path dir_;
+};
+
+std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+TEST_F(StoreTest, ValuesComeBackExactlyAfterARestart) {
+    const std::vector<float> floats = {0.8f,    1.0f,    0.1f,   -2.5f,   3.14159274f,
+                                       1e-45f,  FLT_MAX, -0.0f,  1e20f,   0.333333343f};
+    const fs::path file = dir_ / "settings.json";
+    {
+        Store store;
+        store.setFile(file.string());
+        store.setBool("isMusicOn", false);
+        store.setBool("isGameLaunchFirstTime", true);
+        for (std::size_t i = 0; i < floats.size(); ++i)
+            store.setFloat("f" + std::to_string(i), floats[i]);
+        store.setFloat("kindChanged", 2.0f);
+        store.setBool("kindChanged", true);
+        ASSERT_TRUE(store.flush());
+    }
+
+    Store reloaded;
+    reloaded.setFile(file.string());
+    EXPECT_FALSE(reloaded.getBool("isMusicOn", true));
+    EXPECT_TRUE(reloaded.getBool("isGameLaunchFirstTime"));
+    for (std::size_t i = 0; i < floats.size(); ++i)
+        EXPECT_EQ(bits(reloaded.getFloat("f" + std::to_string(i), 7.0f)), bits(floats[i]))
+            << "value " << floats[i];
+
+    // Absent keys and keys of the other kind give the caller's default.
+    EXPECT_TRUE(reloaded.getBool("absent", true));
+    EXPECT_FALSE(reloaded.getBool("absent"));
+    EXPECT_EQ(reloaded.getFloat("absent", 1.5f), 1.5f);
+    EXPECT_EQ(reloaded.getFloat("absent"), 0.0f);
+    EXPECT_TRUE(reloaded.getBool("f0", true));
+    EXPECT_EQ(reloaded.getFloat("isMusicOn", 4.0f), 4.0f);
+    EXPECT_EQ(reloaded.getFloat("kindChanged", 4.0f), 4.0f);
+    EXPECT_TRUE(reloaded.getBool("kindChanged"));
+}
+
+TEST_F(StoreTest, FileIsSortedJsonWithShortNumbers) {
+    const fs::path file = dir_ / "settings.json";
+    Store store;
+    store.setFile(file.string());
+    store.setFloat("b", 0.8f);
+    store.setBool("a", true);
+    store.setBool("c", false);
+    store.setFloat("d", 1.0f);
+    store.setFloat("notANumber", std::nanf(""));
+    store.setFloat("tooBig", std::numeric_limits<float>::infinity());
+    ASSERT_TRUE(store.flush());
+
+    EXPECT_EQ(readText(file), "{\n  \"a\": true,\n  \"b\": 0.8,\n  \"c\": false,\n  \"d\": 1.0\n}\n");
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_TRUE(std::isnan(store.getFloat("notANumber"))) << "still held in memory";
+}
+
+TEST_F(StoreTest, EntriesOfOtherTypesAreIgnored) {
+    const fs::path file = dir_ / "settings.json";
+    writeText(file, R"({"text": "yes", "nothing": null, "list": [1], "object": {"a": true},
+                        "flag": true, "whole": 3, "negative": -2, "fraction": 0.25})");
+    LogCapture log;
+    Store store;
+    store.setFile(file.string());
+
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(store.values().size(), 4u);
+    EXPECT_TRUE(store.getBool("flag"));
+    EXPECT_EQ(store.getFloat("whole"), 3.0f);
+    EXPECT_EQ(store.getFloat("negative"), -2.0f);
+    EXPECT_EQ(store.getFloat("fraction"), 0.25f);
+    EXPECT_TRUE(store.getBool("text", true));
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+}
+
+TEST_F(StoreTest, DamagedFilesAreKeptAsideUnderFreshNamesAndReadAsEmpty) {
+    const fs::path file = dir_ / "settings.json";
+    // Each damaged file in turn; none may overwrite one kept aside before it.
+    const std::vector<std::string> damaged = {
+        R"({"isMusicOn": tr)", "", "[true, false]", R"("isMusicOn")", "not json at all",
+    };
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE("damaged file " + std::to_string(i));
+        writeText(file, damaged[i]);
+        const fs::path aside =
+            file.string() + (i == 0 ? ".corrupt" : ".corrupt." + std::to_string(i));
+        LogCapture log;
+        Store store;
+        store.setFile(file.string());
+
+        EXPECT_TRUE(store.values().empty());
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(readText(aside), damaged[i]);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_TRUE(mentions(log.lines()[0], file) && mentions(log.lines()[0], aside))
+            << log.lines()[0];
+    }
+    EXPECT_EQ(readText(file.string() + ".corrupt"), damaged[0]);
+
+    // The store carries on with a fresh file.
+    Store store;
+    store.setFile(file.string());
+    store.setBool("isMusicOn", true);
+    ASSERT_TRUE(store.flush());
+    Store reloaded;
+    reloaded.setFile(file.string());
+    EXPECT_TRUE(reloaded.getBool("isMusicOn"));
+}
+
+TEST_F(StoreTest, AFolderInPlaceOfTheFileIsLoggedAndLeftAlone) {
+    const fs::path file = dir_ / "settings.json";
+    fs::create_directory(file);
+    LogCapture log;
+    Store store;
+    store.setFile(file.string());
+
+    EXPECT_TRUE(store.values().empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(mentions(log.lines()[0], file)) << log.lines()[0];
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+}
+
+TEST_F(StoreTest, DefaultLocationFollowsTheXdgRules) {
+    const std::string home = (dir_ / "home").string();
+    const std::string xdg = (dir_ / "xdg").string();
+    struct Case {
+        const char* xdgDataHome;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, home + "/.local/share/glimmerparlor/settings.json"},
+        {"", home + "/.local/share/glimmerparlor/settings.json"},
+        {"relative/data", home + "/.local/share/glimmerparlor/settings.json"},
+        {xdg.c_str(), xdg + "/glimmerparlor/settings.json"},
+    };
+    ScopedEnv homeEnv("HOME", home.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdgDataHome ? c.xdgDataHome : "(unset)");
+        ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgDataHome);
+        Store store;
+        store.setDefaultLocation("glimmerparlor");
+        EXPECT_EQ(store.file(), c.expected);
+
+        // The first flush creates the missing folders.
+        store.setFloat("AdScaleRatio", 1.0f);
+        ASSERT_TRUE(store.flush());
+        EXPECT_TRUE(fs::is_regular_file(c.expected));
+    }
+
+    Store folder;
+    folder.setFolder((dir_ / "data").string());
+    EXPECT_EQ(folder.file(), (dir_ / "data" / "settings.json").string());
+
+    ScopedEnv noHome("HOME", nullptr);
+    ScopedEnv noXdg("XDG_DATA_HOME", nullptr);
+    LogCapture log;
+    Store memoryOnly;
+    memoryOnly.setDefaultLocation("glimmerparlor");
+    EXPECT_EQ(memoryOnly.file(), "");
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(StoreTest, FlushIntoAnUnwritableFolderFailsWithOneLogLine) {
+    // A plain file where a folder should be: no folder can be made there, not even by root.
+    const fs::path blocker = dir_ / "blocker";
+    writeText(blocker, "x");
+    const fs::path folder = blocker / "data";
+    Store store;
+    store.setFolder(folder.string());
+    store.setBool("isMusicOn", true);
+    store.setFloat("AdScaleRatio", 0.5f);
+
+    LogCapture log;
+    EXPECT_FALSE(store.flush());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(mentions(log.lines()[0], folder)) << log.lines()[0];
+    EXPECT_TRUE(store.getBool("isMusicOn"));
+    EXPECT_EQ(store.getFloat("AdScaleRatio"), 0.5f);
+}
+
+TEST_F(StoreTest, AFailedWriteLeavesTheOldFileWhole) {
+    const fs::path file = dir_ / "settings.json";
+    {
+        Store store;
+        store.setFile(file.string());
+        store.setBool("isMusicOn", true);
+        ASSERT_TRUE(store.flush());
+    }
+    const std::string before = readText(file);
+
+    // A child process whose files may not grow past a few bytes: to the store this looks like
+    // a full disk, in the middle of writing.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        Store store;
+        store.setFile(file.string());
+        for (int i = 0; i < 50; ++i) store.setFloat("key" + std::to_string(i), 0.5f * i);
+        LogCapture log;
+        const bool flushed = store.flush();
+        const bool keptValues = store.getFloat("key49") == 24.5f;
+        ::_exit(!flushed && log.lines().size() == 1 && mentions(log.lines()[0], file) &&
+                        keptValues
+                    ? 0
+                    : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the flush did not report one failure";
+    EXPECT_EQ(readText(file), before);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+TEST_F(StoreTest, EverySetAndFlushIsTraced) {
+    std::vector<std::string> lines;
+    engine::trace::setSink([&](std::string_view line) { lines.emplace_back(line); });
+    Store store;  // no file chosen: values live in memory only
+    store.setBool("isMusicOn", false);
+    store.setFloat("AdScaleRatio", 0.8f);
+    store.setFloat("AdScaleRatio", 1.0f);
+    const bool flushed = store.flush();
+    engine::trace::setSink({});
+
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(lines, (std::vector<std::string>{"store set isMusicOn false",
+                                               "store set AdScaleRatio 0.8",
+                                               "store set AdScaleRatio 1", "store flush"}));
+}
+
+// One generation of values: every key depends on the generation, so a file that mixes two
+// generations, or lost some keys, is caught.
+constexpr int kKeys = 16;
+
+void setGeneration(Store& store, int generation) {
+    store.setFloat("generation", static_cast<float>(generation));
+    store.setBool("odd", generation % 2 == 1);
+    for (int i = 0; i < kKeys; ++i)
+        store.setFloat("value" + std::to_string(i), static_cast<float>(generation * 100 + i));
+}
+
+::testing::AssertionResult holdsOneGeneration(const fs::path& file, int& generation) {
+    const std::string text = readText(file);
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object())
+        return ::testing::AssertionFailure() << "not a JSON object: '" << text << "'";
+    if (doc.size() != kKeys + 2 || !doc.contains("generation") || !doc["generation"].is_number())
+        return ::testing::AssertionFailure() << "incomplete: " << text;
+    generation = doc["generation"].get<int>();
+    bool whole = doc.value("odd", !(generation % 2 == 1)) == (generation % 2 == 1);
+    for (int i = 0; i < kKeys; ++i)
+        whole = whole && doc.value("value" + std::to_string(i), -1) == generation * 100 + i;
+    if (!whole) return ::testing::AssertionFailure() << "mixed generations: " << text;
+    return ::testing::AssertionSuccess();
+}
+
+[[noreturn]] void flushForever(const std::string& file) {
+    Store store;
+    store.setFile(file);
+    for (int generation = static_cast<int>(store.getFloat("generation")) + 1;; ++generation) {
+        setGeneration(store, generation);
+        store.flush();
+    }
+}
+
+TEST_F(StoreTest, AProcessKilledMidFlushLeavesOneWholeGeneration) {
+    const fs::path file = dir_ / "settings.json";
+    {
+        Store store;
+        store.setFile(file.string());
+        setGeneration(store, 0);
+        ASSERT_TRUE(store.flush());
+    }
+    engine::Random random(20240611u);
+    int lastGeneration = 0;
+    int killedWhileWriting = 0;
+    for (int round = 0; round < 150; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) flushForever(file.string());
+        ::usleep(200 + random.next() % 4800);
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer ended on its own in round " << round;
+
+        int generation = -1;
+        ASSERT_TRUE(holdsOneGeneration(file, generation)) << "round " << round;
+        EXPECT_GE(generation, lastGeneration) << "an older generation came back";
+        lastGeneration = generation;
+        if (fs::exists(file.string() + ".tmp")) ++killedWhileWriting;
+    }
+    EXPECT_GT(lastGeneration, 0) << "no writer ever finished a flush";
+    std::cout << "generations written: " << lastGeneration
+              << ", kills during a write: " << killedWhileWriting << "\n";
+}
+
+}  // namespace
