@@ -2,11 +2,18 @@
 //
 // Volumes belong to the engine, not to a track: music started later plays at the music volume
 // set before, and the effects volume applies to effects already playing and to later ones.
-// A sound that is missing or cannot be decoded logs one line naming the file and plays nothing.
-// Every format the game names plays (MP3, M4A/AAC, WAV, OGG).
+// A sound that is missing or cannot be decoded logs one line naming the file (once per file)
+// and plays nothing. Every format the game names plays (MP3, M4A/AAC, WAV, OGG): files are
+// recognised by content, not by name, and each is decoded once and kept.
 //
-// The engine keeps its state (what plays, paused, volumes) whether or not a sound device is
-// open, so a headless run reports exactly what a windowed run would play.
+// The engine keeps its state (what plays, paused, volumes, effect handles) whether or not a
+// sound device is open, so a headless run reports what a windowed run would play. Without a
+// device a file is still looked up and test-decoded, so a missing or broken one fails the same
+// way, and an effect counts as finished as soon as it started (nothing is mixed, so there is
+// nothing to stop).
+//
+// Every call is traced through engine::trace (also one that does nothing). Game thread only;
+// not thread-safe.
 #pragma once
 
 #include <memory>
@@ -19,40 +26,59 @@ class AudioEngine {
 public:
     static AudioEngine& shared();
 
-    // Opens the sound device (SDL2_mixer). Without it, every call only updates the state.
-    // Returns false (and logs why) when no device could be opened.
+    // Opens the sound device (SDL audio subsystem + SDL2_mixer, 44.1 kHz stereo). A track the
+    // state says is playing or paused starts again from its beginning. Without a device every
+    // call only updates the state. Returns false (and logs why) when no device could be opened.
+    // Opening an open device does nothing and returns true.
     bool openDevice();
-    // Closes the device and stops all sound; the state is kept.
+    // Stops all sound, frees every decoded sound and closes the device; the state is kept.
+    // Call it before SDL_Quit.
     void closeDevice();
     bool hasDevice() const;
 
-    // Starts `file` as background music, replacing any music playing. Trace "music play FILE loop|once".
+    // Starts `file` as background music from its beginning, replacing any music playing (also
+    // the same file), looping for ever or once, at the current music volume. Clears paused.
+    // Trace "music play FILE loop|once".
     void playBackgroundMusic(const std::string& file, bool loop);
-    void pauseBackgroundMusic();   // trace "music pause"
-    void resumeBackgroundMusic();  // trace "music resume"
-    void setBackgroundMusicVolume(float volume);  // 0..1, trace "music volume V"
+    // Pauses the track where it is; does nothing unless a track is playing. Trace "music pause".
+    void pauseBackgroundMusic();
+    // Resumes a paused track where it paused; does nothing otherwise. Trace "music resume".
+    void resumeBackgroundMusic();
+    // 0..1 (clamped; NaN counts as 0): the playing track and every later one. The trace shows
+    // the value as passed: "music volume V".
+    void setBackgroundMusicVolume(float volume);
     float backgroundMusicVolume() const;
 
-    void setEffectsVolume(float volume);  // 0..1, trace "effects volume V"
+    // 0..1 (clamped; NaN counts as 0): effects already playing and later ones.
+    // The trace shows the value as passed: "effects volume V".
+    void setEffectsVolume(float volume);
     float effectsVolume() const;
 
-    // Plays an effect and returns its handle (non-zero), or 0 when it cannot play.
+    // Plays an effect and returns its handle, or 0 when it cannot play (missing or undecodable
+    // file). Handles count up from 1, one per effect started, and are never 0; a failed play
+    // uses none. `gain` (0..1) scales the effect under the effects volume; `pan` runs from -1
+    // (left only) through 0 (centre, both sides at full) to 1 (right only). `pitch` is accepted
+    // but ignored: effects always play at their own pitch (the game only passes 1.0).
     // Trace "effect play FILE -> HANDLE".
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
                         float pan = 0.0f, float gain = 1.0f);
-    // Stops the effect; 0, unknown and finished handles are harmless. Trace "effect stop HANDLE".
+    // Stops the effect with this handle. 0, unknown and finished handles are harmless: they
+    // never touch another effect. Trace "effect stop HANDLE".
     void stopEffect(unsigned handle);
 
+    // What the game asked for, independent of the device and of the clock, so that dumps repeat:
+    // a track played once stays `playing` until replaced or paused.
     struct State {
         std::optional<std::string> music;  // file of the current track, if any was started
-        bool playing = false;              // a track is started and not paused
+        bool playing = false;              // the track was found, decodes, and is not paused
         bool paused = false;
         float musicVolume = 1.0f;
         float effectsVolume = 1.0f;
     };
     State state() const;
 
-    // Stops everything and restores the initial state (tests).
+    // Stops everything and restores the initial state (tests): no music, volumes 1, handles
+    // from 1 again, no decoded sounds, files that failed may log again. The device stays.
     void reset();
 
     ~AudioEngine();

@@ -1,0 +1,384 @@
+#include "engine/audio.h"
+
+#include "decoder.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/trace.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Music that SDL2_mixer cannot stream (AAC) plays as a decoded chunk on this channel, which
+// effects never use.
+constexpr int kMusicChannel = 0;
+constexpr int kInitialChannels = 16;
+
+float unitRange(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }  // NaN -> 0
+int mixerVolume(float v) { return static_cast<int>(std::lround(unitRange(v) * MIX_MAX_VOLUME)); }
+Uint8 panLevel(float side) { return static_cast<Uint8>(std::lround(unitRange(side) * 255.0f)); }
+
+// One decoded file, ready to mix. `pcm` holds the samples when libav decoded them: the chunk
+// points into it, so it is freed after the chunk.
+struct Sound {
+    Mix_Chunk* chunk = nullptr;
+    std::vector<std::uint8_t> pcm;
+
+    Sound() = default;
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+    ~Sound() {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+};
+
+// Fills `sound` from the file at `path`: SDL2_mixer first (it knows WAV, OGG, MP3, FLAC...),
+// then libav in the device's format for what SDL2_mixer cannot read (AAC). Returns the error.
+std::string loadSound(const std::string& path, const audio::PcmFormat& format, Sound& sound) {
+    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+        if (Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1)) {
+            // A truncated file can "load" with no samples at all.
+            if (chunk->alen > 0) {
+                sound.chunk = chunk;
+                return {};
+            }
+            Mix_FreeChunk(chunk);
+        }
+    }
+    audio::DecodedPcm decoded = audio::decodeFile(path, format);
+    if (!decoded.ok()) return decoded.error;
+    if (decoded.samples.size() > std::numeric_limits<Uint32>::max()) return "too long";
+    sound.pcm = std::move(decoded.samples);
+    sound.chunk = Mix_QuickLoad_RAW(sound.pcm.data(), static_cast<Uint32>(sound.pcm.size()));
+    if (!sound.chunk) return Mix_GetError();
+    return {};
+}
+
+template <typename Build>
+void traceLine(Build build) {
+    if (trace::enabled()) trace::emit(build());
+}
+
+}  // namespace
+
+struct AudioEngine::Impl {
+    State state;
+    bool loop = false;
+
+    bool device = false;
+    audio::PcmFormat format;      // the device's, once open
+    Mix_Music* music = nullptr;   // the current track when SDL2_mixer streams it
+    bool musicOnChannel = false;  // the current track plays on kMusicChannel instead
+
+    // What each mixer channel last started: the effect's handle (0: none) and gain.
+    struct Channel {
+        unsigned handle = 0;
+        float gain = 1.0f;
+    };
+    std::vector<Channel> channels;
+    unsigned nextHandle = 1;
+
+    std::map<std::string, Sound, std::less<>> sounds;  // decoded for the open device
+    std::set<std::string, std::less<>> checked;        // decodes (tested without a device)
+    std::set<std::string, std::less<>> unplayable;     // missing or undecodable, logged once
+
+    ~Impl() { close(); }
+
+    // The full path of `file`, or nothing (logged once) when no search folder holds it.
+    std::optional<std::string> locate(const std::string& file) {
+        auto path = files::fullPathFor(file);
+        if (!path && unplayable.insert(file).second) log("Cannot find sound \"%s\"", file.c_str());
+        return path;
+    }
+
+    void reportUndecodable(const std::string& file, const std::string& reason) {
+        if (unplayable.insert(file).second)
+            log("Cannot decode sound \"%s\": %s", file.c_str(), reason.c_str());
+    }
+
+    // The decoded sound for the open device, decoding it on first use; null when it cannot play.
+    Sound* sound(const std::string& file) {
+        if (unplayable.contains(file)) return nullptr;
+        if (auto it = sounds.find(file); it != sounds.end()) return &it->second;
+        const auto path = locate(file);
+        if (!path) return nullptr;
+        const auto it = sounds.try_emplace(file).first;
+        if (const std::string error = loadSound(*path, format, it->second); !error.empty()) {
+            sounds.erase(it);
+            reportUndecodable(file, error);
+            return nullptr;
+        }
+        return &it->second;
+    }
+
+    // Without a device: whether `file` exists and decodes (its first frame), tested once.
+    bool playableWithoutDevice(const std::string& file) {
+        if (unplayable.contains(file)) return false;
+        if (checked.contains(file)) return true;
+        const auto path = locate(file);
+        if (!path) return false;
+        const audio::DecodedPcm probe =
+            audio::decodeFile(*path, audio::PcmFormat{}, audio::DecodeExtent::FirstFrame);
+        if (!probe.ok()) {
+            reportUndecodable(file, probe.error);
+            return false;
+        }
+        checked.insert(file);
+        return true;
+    }
+
+    void stopMusic() {
+        if (music) {
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+            music = nullptr;
+        }
+        if (musicOnChannel) {
+            Mix_HaltChannel(kMusicChannel);
+            musicOnChannel = false;
+        }
+    }
+
+    // Starts the state's track on the device; false when it cannot play.
+    bool startMusic() {
+        stopMusic();
+        const std::string& file = *state.music;
+        if (unplayable.contains(file)) return false;
+        const int loops = loop ? -1 : 0;
+        const auto path = locate(file);
+        if (!path) return false;
+        if (SDL_RWops* rw = SDL_RWFromFile(path->c_str(), "rb")) {
+            // Loaded by content: Mix_LoadMUS would trust the extension.
+            music = Mix_LoadMUS_RW(rw, 1);
+            if (music && Mix_MusicDuration(music) == 0.0) {  // truncated to nothing
+                Mix_FreeMusic(music);
+                music = nullptr;
+            }
+        }
+        if (music) {
+            Mix_VolumeMusic(mixerVolume(state.musicVolume));
+            if (Mix_PlayMusic(music, loops) == 0) return true;
+            reportUndecodable(file, Mix_GetError());
+            stopMusic();
+            return false;
+        }
+        Sound* s = sound(file);
+        if (!s) return false;
+        Mix_Volume(kMusicChannel, mixerVolume(state.musicVolume));
+        if (Mix_PlayChannel(kMusicChannel, s->chunk, loops) < 0) {
+            reportUndecodable(file, Mix_GetError());
+            return false;
+        }
+        musicOnChannel = true;
+        return true;
+    }
+
+    void pauseMusic() {
+        if (music) Mix_PauseMusic();
+        if (musicOnChannel) Mix_Pause(kMusicChannel);
+    }
+
+    // A channel for a new effect: the first idle one after kMusicChannel, adding channels when
+    // every one is busy.
+    int freeChannel() {
+        for (int c = kMusicChannel + 1; c < static_cast<int>(channels.size()); ++c)
+            if (!Mix_Playing(c)) return c;
+        const int first = static_cast<int>(channels.size());
+        if (Mix_AllocateChannels(first * 2) != first * 2) return -1;
+        channels.resize(static_cast<std::size_t>(first) * 2);
+        return first;
+    }
+
+    void applyEffectVolume(int c) {
+        Mix_Volume(c,
+                   mixerVolume(state.effectsVolume * channels[static_cast<std::size_t>(c)].gain));
+    }
+
+    // Plays the effect on the device; false when it cannot play. Volume and panning are set on
+    // the idle channel first, so that not one buffer mixes at the channel's previous settings.
+    bool startEffect(const std::string& file, bool loopEffect, float pan, float gain,
+                     unsigned handle) {
+        Sound* s = sound(file);
+        if (!s) return false;
+        const int c = freeChannel();
+        if (c < 0) return false;
+        channels[static_cast<std::size_t>(c)] = {handle, unitRange(gain)};
+        applyEffectVolume(c);
+        const float side = std::isnan(pan) ? 0.0f : pan;
+        Mix_SetPanning(c, panLevel(1.0f - side), panLevel(1.0f + side));
+        if (Mix_PlayChannel(c, s->chunk, loopEffect ? -1 : 0) < 0) {
+            channels[static_cast<std::size_t>(c)] = {};
+            return false;
+        }
+        return true;
+    }
+
+    unsigned takeHandle() {
+        const unsigned h = nextHandle++;
+        if (nextHandle == 0) nextHandle = 1;
+        return h;
+    }
+
+    bool open() {
+        if (device) return true;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            log("No sound device: %s", SDL_GetError());
+            return false;
+        }
+        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
+            log("No sound device: %s", Mix_GetError());
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        int rate = 0, channelCount = 0;
+        Uint16 sampleFormat = 0;
+        Mix_QuerySpec(&rate, &sampleFormat, &channelCount);
+        format = {rate, channelCount, sampleFormat};
+        channels.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), {});
+        device = true;
+        if (state.music && (state.playing || state.paused)) {
+            if (!startMusic()) {
+                state.playing = state.paused = false;
+            } else if (state.paused) {
+                pauseMusic();
+            }
+        }
+        return true;
+    }
+
+    void close() {
+        if (!device) return;
+        Mix_HaltChannel(-1);
+        stopMusic();
+        sounds.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        channels.clear();
+        device = false;
+    }
+};
+
+AudioEngine& AudioEngine::shared() {
+    static AudioEngine engine;
+    return engine;
+}
+
+AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {}
+AudioEngine::~AudioEngine() = default;
+
+bool AudioEngine::openDevice() { return impl_->open(); }
+void AudioEngine::closeDevice() { impl_->close(); }
+bool AudioEngine::hasDevice() const { return impl_->device; }
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    traceLine([&] { return "music play " + file + (loop ? " loop" : " once"); });
+    Impl& d = *impl_;
+    d.state.music = file;
+    d.state.paused = false;
+    d.loop = loop;
+    d.state.playing = d.device ? d.startMusic() : d.playableWithoutDevice(file);
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    traceLine([] { return std::string("music pause"); });
+    Impl& d = *impl_;
+    if (!d.state.playing) return;
+    d.state.playing = false;
+    d.state.paused = true;
+    if (d.device) d.pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    traceLine([] { return std::string("music resume"); });
+    Impl& d = *impl_;
+    if (!d.state.paused) return;
+    d.state.paused = false;
+    d.state.playing = true;
+    if (!d.device) return;
+    if (d.music) Mix_ResumeMusic();
+    if (d.musicOnChannel) Mix_Resume(kMusicChannel);
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    traceLine([&] { return "music volume " + trace::number(volume); });
+    Impl& d = *impl_;
+    d.state.musicVolume = unitRange(volume);
+    if (!d.device) return;
+    Mix_VolumeMusic(mixerVolume(d.state.musicVolume));
+    Mix_Volume(kMusicChannel, mixerVolume(d.state.musicVolume));
+}
+
+float AudioEngine::backgroundMusicVolume() const { return impl_->state.musicVolume; }
+
+void AudioEngine::setEffectsVolume(float volume) {
+    traceLine([&] { return "effects volume " + trace::number(volume); });
+    Impl& d = *impl_;
+    d.state.effectsVolume = unitRange(volume);
+    for (int c = kMusicChannel + 1; c < static_cast<int>(d.channels.size()); ++c)
+        if (d.channels[static_cast<std::size_t>(c)].handle != 0) d.applyEffectVolume(c);
+}
+
+float AudioEngine::effectsVolume() const { return impl_->state.effectsVolume; }
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
+                                 float gain) {
+    Impl& d = *impl_;
+    unsigned handle = 0;
+    if (d.device) {
+        if (d.startEffect(file, loop, pan, gain, d.nextHandle)) handle = d.takeHandle();
+    } else if (d.playableWithoutDevice(file)) {
+        handle = d.takeHandle();
+    }
+    traceLine([&] { return "effect play " + file + " -> " + std::to_string(handle); });
+    return handle;
+}
+
+void AudioEngine::stopEffect(unsigned handle) {
+    traceLine([&] { return "effect stop " + std::to_string(handle); });
+    if (handle == 0) return;
+    Impl& d = *impl_;
+    for (int c = kMusicChannel + 1; c < static_cast<int>(d.channels.size()); ++c) {
+        Impl::Channel& channel = d.channels[static_cast<std::size_t>(c)];
+        if (channel.handle != handle) continue;
+        // A channel that finished and was given to a later effect carries that effect's handle,
+        // so this only ever halts the effect that was asked for (or an idle channel).
+        Mix_HaltChannel(c);
+        channel = {};
+        return;
+    }
+}
+
+AudioEngine::State AudioEngine::state() const { return impl_->state; }
+
+void AudioEngine::reset() {
+    Impl& d = *impl_;
+    if (d.device) {
+        Mix_HaltChannel(-1);
+        d.stopMusic();
+        std::fill(d.channels.begin(), d.channels.end(), Impl::Channel{});
+        Mix_VolumeMusic(MIX_MAX_VOLUME);
+        Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
+    }
+    d.sounds.clear();
+    d.checked.clear();
+    d.unplayable.clear();
+    d.state = {};
+    d.loop = false;
+    d.nextHandle = 1;
+}
+
+}  // namespace engine

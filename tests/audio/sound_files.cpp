@@ -1,0 +1,88 @@
+#include "sound_files.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+#include <unistd.h>
+
+namespace audiotest {
+
+namespace {
+void put16(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v & 0xff);
+    out += static_cast<char>((v >> 8) & 0xff);
+}
+void put32(std::string& out, std::uint32_t v) {
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+}  // namespace
+
+std::string wavSamples(const WavSpec& spec) {
+    const auto frames = static_cast<long>(std::lround(spec.seconds * spec.rate));
+    std::string out;
+    for (long i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / spec.rate;
+        const double v =
+            spec.sine ? spec.level * std::sin(2 * std::numbers::pi * 440 * t) : spec.level;
+        for (int c = 0; c < spec.channels; ++c)
+            put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v))));
+    }
+    return out;
+}
+
+std::string wavBytes(const WavSpec& spec) {
+    const std::string samples = wavSamples(spec);
+    const auto blockAlign = static_cast<std::uint32_t>(spec.channels * 2);
+    std::string out = "RIFF";
+    put32(out, static_cast<std::uint32_t>(36 + samples.size()));
+    out += "WAVEfmt ";
+    put32(out, 16);
+    put16(out, 1);  // PCM
+    put16(out, static_cast<std::uint32_t>(spec.channels));
+    put32(out, static_cast<std::uint32_t>(spec.rate));
+    put32(out, static_cast<std::uint32_t>(spec.rate) * blockAlign);
+    put16(out, blockAlign);
+    put16(out, 16);
+    out += "data";
+    put32(out, static_cast<std::uint32_t>(samples.size()));
+    return out + samples;
+}
+
+ScratchFolder::ScratchFolder() {
+    static std::atomic<int> serial{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("glimmer-audio-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+std::string ScratchFolder::write(const std::string& name, std::string_view bytes) const {
+    const std::filesystem::path file = path_ / name;
+    std::ofstream(file, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return file.string();
+}
+
+std::string generatedFolder() { return GLIMMER_TEST_ASSET_DIR; }
+
+bool haveGenerated(const std::string& name) {
+    std::error_code ec;
+    const bool present =
+        std::filesystem::is_regular_file(std::filesystem::path(generatedFolder()) / name, ec);
+#ifdef GLIMMER_TEST_REQUIRE_ASSETS
+    if (!present)
+        ADD_FAILURE() << "the build generated no \"" << name << "\" in " << generatedFolder();
+#endif
+    return present;
+}
+
+}  // namespace audiotest

@@ -1,0 +1,52 @@
+// Sound files for the audio tests: WAV files written in code, a scratch folder for them, and
+// the game's generated sounds.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace audiotest {
+
+struct WavSpec {
+    int rate = 22050;
+    int channels = 1;
+    double seconds = 0.2;
+    std::int16_t level = 12000;
+    bool sine = true;  // false: every sample is `level`, so mixed amplitudes are easy to read
+};
+
+// A 16-bit PCM WAV file, header and samples.
+std::string wavBytes(const WavSpec& spec);
+// Just the interleaved samples of wavBytes(spec).
+std::string wavSamples(const WavSpec& spec);
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Writes `bytes` as the file `name` in the folder and returns its full path.
+    std::string write(const std::string& name, std::string_view bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The folder the build generates the game's sounds into.
+std::string generatedFolder();
+// Whether the generated sound `name` exists. Where the build generates sounds, a missing one
+// is a test failure; elsewhere the caller skips.
+bool haveGenerated(const std::string& name);
+
+}  // namespace audiotest
+
+#define REQUIRE_GENERATED(name)                                                         \
+    do {                                                                                \
+        if (!audiotest::haveGenerated(name)) GTEST_SKIP() << "no generated " << (name); \
+    } while (0)
