@@ -45,6 +45,8 @@ class TextureCache {
 public:
     static TextureCache& shared();
     Texture* load(const std::string& file);
+    // The texture held under `name`, without loading anything; null when none is held.
+    Texture* find(const std::string& name) const;
     // Registers a texture under a name (embedded particle pictures).
     void add(const std::string& name, Texture* texture);
     void clear();

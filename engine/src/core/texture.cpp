@@ -74,6 +74,11 @@ Texture* TextureCache::load(const std::string& file) {
     return texture;
 }
 
+Texture* TextureCache::find(const std::string& name) const {
+    const auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
 void TextureCache::add(const std::string& name, Texture* texture) { textures_[name] = texture; }
 
 void TextureCache::clear() { textures_.clear(); }

@@ -1,0 +1,263 @@
+#include "emitter_file.h"
+
+#include <pugixml.hpp>
+#include <zlib.h>
+
+extern "C" {
+#include <libavutil/base64.h>
+}
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <variant>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/trace.h"
+
+namespace engine::particles {
+
+namespace {
+
+// GL blend factors as the designer writes them.
+constexpr float kGlOne = 1;
+constexpr float kGlSrcAlpha = 0x0302;
+constexpr float kGlOneMinusSrcAlpha = 0x0303;
+
+// A property-list value: a number (<real>, <integer>, <true/>, <false/>), a text (<string>,
+// <data>) or anything else (nested <dict>, <array>, ...), which no key of ours takes.
+struct Other {};
+using Value = std::variant<double, std::string, Other>;
+
+std::optional<double> parseNumber(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    if (text.front() == '+') text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+Value readValue(const pugi::xml_node& node) {
+    const std::string_view type = node.name();
+    if (type == "true") return 1.0;
+    if (type == "false") return 0.0;
+    if (type == "real" || type == "integer") {
+        if (auto n = parseNumber(node.child_value())) return *n;
+        return Other{};
+    }
+    if (type == "string" || type == "data") return std::string(node.child_value());
+    return Other{};
+}
+
+// Reads the keys of a description out of the dictionary; the first problem ends it.
+class KeyReader {
+public:
+    explicit KeyReader(std::map<std::string, Value> values) : values_(std::move(values)) {}
+
+    float number(const char* key, float fallback) {
+        const auto it = values_.find(key);
+        if (it == values_.end()) return fallback;
+        if (const double* n = std::get_if<double>(&it->second)) return static_cast<float>(*n);
+        fail(std::string("key \"") + key + "\" is not a number");
+        return fallback;
+    }
+    Spread spread(const char* key, const char* varianceKey, float fallback = 0.0f) {
+        return {number(key, fallback), number(varianceKey, 0.0f)};
+    }
+    ColorSpread color(const std::string& prefix) {
+        auto component = [&](const char* name) {
+            const std::string key = prefix + "Color" + name;
+            const std::string variance = prefix + "ColorVariance" + name;
+            return spread(key.c_str(), variance.c_str(), 1.0f);
+        };
+        return {component("Red"), component("Green"), component("Blue"), component("Alpha")};
+    }
+    std::string text(const char* key) {
+        const auto it = values_.find(key);
+        if (it == values_.end()) return {};
+        if (const std::string* s = std::get_if<std::string>(&it->second)) return *s;
+        fail(std::string("key \"") + key + "\" is not a string");
+        return {};
+    }
+    void fail(std::string problem) {
+        if (problem_.empty()) problem_ = std::move(problem);
+    }
+    const std::string& problem() const { return problem_; }
+
+private:
+    std::map<std::string, Value> values_;
+    std::string problem_;
+};
+
+// The <key>/value pairs of the plist's top dictionary; a problem in `problem`.
+std::map<std::string, Value> readDictionary(const std::string& bytes, std::string& problem) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
+    if (!parsed) {
+        problem = std::string("not a property list (") + parsed.description() + " at byte " +
+                  std::to_string(parsed.offset) + ")";
+        return {};
+    }
+    const pugi::xml_node dict = doc.child("plist").child("dict");
+    if (!dict) {
+        problem = "no <plist><dict>";
+        return {};
+    }
+    std::map<std::string, Value> values;
+    for (pugi::xml_node key = dict.first_child(); key; key = key.next_sibling()) {
+        if (key.type() != pugi::node_element) continue;
+        if (std::string_view(key.name()) != "key") {
+            problem = std::string("<") + key.name() + "> where a <key> belongs";
+            return {};
+        }
+        pugi::xml_node value = key.next_sibling();
+        while (value && value.type() != pugi::node_element) value = value.next_sibling();
+        if (!value || std::string_view(value.name()) == "key") {
+            problem = std::string("key \"") + key.child_value() + "\" has no value";
+            return {};
+        }
+        values[key.child_value()] = readValue(value);
+        key = value;
+    }
+    return values;
+}
+
+EmitterDescription describe(KeyReader& keys) {
+    EmitterDescription d;
+    const float type = keys.number("emitterType", 0);
+    if (type == 1) d.type = EmitterType::Radial;
+    else if (type != 0) keys.fail("unknown emitterType " + trace::number(type));
+    d.maxParticles = static_cast<int>(std::clamp(std::lround(keys.number("maxParticles", 0)), 0L,
+                                                 long{std::numeric_limits<int>::max()}));
+    d.duration = keys.number("duration", -1);
+    d.life = keys.spread("particleLifespan", "particleLifespanVariance");
+    d.angle = keys.spread("angle", "angleVariance");
+    d.speed = keys.spread("speed", "speedVariance");
+    d.gravity = {keys.number("gravityx", 0), keys.number("gravityy", 0)};
+    d.radialAccel = keys.spread("radialAcceleration", "radialAccelVariance");
+    d.tangentialAccel = keys.spread("tangentialAcceleration", "tangentialAccelVariance");
+    // sourcePositionx/y place the emitter on the designer's canvas; here the node's position
+    // does that, so they are not read.
+    d.positionVariance = {keys.number("sourcePositionVariancex", 0),
+                          keys.number("sourcePositionVariancey", 0)};
+    d.startSize = keys.spread("startParticleSize", "startParticleSizeVariance");
+    d.finishSize = keys.spread("finishParticleSize", "finishParticleSizeVariance", -1);
+    d.startColor = keys.color("start");
+    d.finishColor = keys.color("finish");
+    d.rotationStart = keys.spread("rotationStart", "rotationStartVariance");
+    d.rotationEnd = keys.spread("rotationEnd", "rotationEndVariance");
+    d.startRadius = keys.spread("maxRadius", "maxRadiusVariance");
+    d.endRadius = keys.spread("minRadius", "minRadiusVariance");
+    d.rotatePerSecond = keys.spread("rotatePerSecond", "rotatePerSecondVariance");
+    const float source = keys.number("blendFuncSource", kGlSrcAlpha);
+    const float destination = keys.number("blendFuncDestination", kGlOneMinusSrcAlpha);
+    d.blend = (source == kGlOne || source == kGlSrcAlpha) && destination == kGlOne
+                  ? BlendMode::Additive
+                  : BlendMode::Normal;
+    d.textureFileName = keys.text("textureFileName");
+    d.textureImageData = keys.text("textureImageData");
+    return d;
+}
+
+// Base64 as property lists hold it: wrapped over lines, which av_base64_decode does not skip.
+std::optional<std::string> decodeBase64(std::string_view text) {
+    std::string compact;
+    compact.reserve(text.size());
+    for (const char ch : text)
+        if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') compact.push_back(ch);
+    std::string out(AV_BASE64_DECODE_SIZE(compact.size()), '\0');
+    const int n = av_base64_decode(reinterpret_cast<std::uint8_t*>(out.data()), compact.c_str(),
+                                   static_cast<int>(out.size()));
+    if (n < 0) return std::nullopt;
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+// Inflates gzip or zlib data (told apart by their headers).
+std::optional<std::string> inflateData(const std::string& packed, std::string& problem) {
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 32) != Z_OK) {
+        problem = "zlib would not start";
+        return std::nullopt;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    std::string out;
+    char chunk[16384];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, sizeof chunk - z.avail_out);
+    }
+    inflateEnd(&z);
+    if (status != Z_STREAM_END) {
+        problem = std::string("the image data is not gzip or zlib data (") +
+                  (z.msg ? z.msg : "it ends early") + ")";
+        return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace
+
+float EmitterDescription::emissionRate() const {
+    if (maxParticles <= 0 || life.base <= 0) return 0.0f;
+    return static_cast<float>(maxParticles) / life.base;
+}
+
+std::optional<EmitterDescription> loadEmitterDescription(const std::string& file) {
+    const std::optional<std::string> bytes = files::readAll(file);
+    if (!bytes) {
+        log("Cannot find particle file \"%s\"", file.c_str());
+        return std::nullopt;
+    }
+    std::string problem;
+    std::map<std::string, Value> values = readDictionary(*bytes, problem);
+    if (problem.empty()) {
+        KeyReader keys(std::move(values));
+        EmitterDescription description = describe(keys);
+        problem = keys.problem();
+        if (problem.empty()) return description;
+    }
+    log("Cannot load particle file \"%s\": %s", file.c_str(), problem.c_str());
+    return std::nullopt;
+}
+
+RefPtr<Texture> loadEmitterTexture(const EmitterDescription& description, const std::string& file) {
+    const std::string& name = description.textureFileName;
+    const bool fileExists = !name.empty() && files::fullPathFor(name).has_value();
+    if (!fileExists && !description.textureImageData.empty()) {
+        const std::string key = name.empty() ? file + "#texture" : name;
+        if (Texture* cached = TextureCache::shared().find(key)) return cached;
+        std::string problem;
+        std::optional<std::string> encoded;
+        if (const auto packed = decodeBase64(description.textureImageData))
+            encoded = inflateData(*packed, problem);
+        else
+            problem = "the image data is not base64";
+        if (encoded) {
+            if (Texture* texture = Texture::createFromEncoded(key, *encoded, &problem)) {
+                TextureCache::shared().add(key, texture);
+                return texture;
+            }
+        }
+        log("Cannot decode the texture of particle file \"%s\": %s", file.c_str(), problem.c_str());
+        return nullptr;
+    }
+    if (name.empty()) {
+        log("Particle file \"%s\" names no texture", file.c_str());
+        return nullptr;
+    }
+    return TextureCache::shared().load(name);
+}
+
+}  // namespace engine::particles
