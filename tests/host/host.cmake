@@ -14,6 +14,7 @@ glimmer_test(engine_host_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/host_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utf8_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../support/jvm.cpp
   LIBS engine_host ${GLIMMER_LIBJVM})
 add_dependencies(engine_host_test host_probe_jar host_hidden_jar)
 target_compile_definitions(engine_host_test PRIVATE

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -16,11 +14,8 @@
 #include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/trace.h"
+#include "support/jvm.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The JVM never frees much of what it allocates, which LeakSanitizer would report at exit.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-#endif
 
 namespace {
 
@@ -29,50 +24,7 @@ using engine::jni::StaticMethod;
 constexpr const char* kProbe = "org/glimmerparlor/test/HostProbe";
 constexpr const char* kHidden = "org/glimmerparlor/hidden/HiddenHost";
 
-// Everything the JVM prints, its -Xcheck:jni warnings among it, so that each test can demand that
-// the host module misused nothing (a warning alone would not fail anything).
-std::mutex jvmOutputMutex;
-std::string jvmOutput;
-
-jint JNICALL keepJvmOutput(FILE* /*stream*/, const char* format, va_list args) {
-    char buffer[2048];
-    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
-    std::lock_guard lock(jvmOutputMutex);
-    jvmOutput += buffer;
-    return n;
-}
-
-std::string takeJvmOutput() {
-    std::lock_guard lock(jvmOutputMutex);
-    return std::exchange(jvmOutput, {});
-}
-
-// One JVM per process, and it cannot be created again once destroyed, so it simply lives until
-// the program exits.
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string classPath = "-Djava.class.path=" HOST_PROBE_JAR;
-        std::string checkJni = "-Xcheck:jni";
-        std::string hook = "vfprintf";
-        JavaVMOption options[] = {
-            {classPath.data(), nullptr},
-            {checkJni.data(), nullptr},
-            {hook.data(), reinterpret_cast<void*>(&keepJvmOutput)},
-        };
-        JavaVMInitArgs args{};
-        args.version = JNI_VERSION_1_6;
-        args.nOptions = static_cast<jint>(std::size(options));
-        args.options = options;
-        args.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* vm = nullptr;
-        JNIEnv* env = nullptr;
-        ASSERT_EQ(JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
-        engine::jni::setJavaVM(vm);
-    }
-};
-
-[[maybe_unused]] auto* const jvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
+[[maybe_unused]] auto* const jvm = testjvm::addEnvironment(HOST_PROBE_JAR);
 
 class HostTest : public ::testing::Test {
 protected:
@@ -83,13 +35,13 @@ protected:
             std::lock_guard lock(tracesMutex);
             traces.emplace_back(line);
         });
-        takeJvmOutput();
+        testjvm::takeOutput();
     }
 
     void TearDown() override {
         engine::trace::setSink({});
         EXPECT_FALSE(env->ExceptionCheck()) << "an exception was left pending";
-        EXPECT_EQ(takeJvmOutput(), "") << "the JVM complained about how JNI was used";
+        EXPECT_EQ(testjvm::takeOutput(), "") << "the JVM complained about how JNI was used";
     }
 
     // Raw JNI reads of what the Java side recorded, made on this thread.
