@@ -1,17 +1,25 @@
 // Drawing a frame's draw list with SDL2's renderer.
 //
-// The design space is stretched over the whole frame (exact fit, each axis on its own). Quads
-// are drawn with SDL_RenderGeometry, so every affine transform draws correctly; node opacity
-// becomes vertex alpha; emitters choose normal or additive blending; scroll views clip.
-// Consecutive quads that share a texture, blending and clip go out in one call.
+// The design space is stretched over the whole frame (exact fit, each axis on its own):
+// x_px = x · W / designW, y_px = (designH − y) · H / designH. Quads are drawn with
+// SDL_RenderGeometry, so every affine transform draws correctly; node opacity becomes vertex
+// alpha; each command blends normally (straight alpha) or additively; scroll views clip.
+// Consecutive commands that share a texture, blending and clip go out in one call.
+//
+// Pictures become device textures the first time they are drawn (linear filtering), kept by
+// Texture::id(); one that has not been drawn for a while (kIdleRendersBeforeEviction renders) is
+// let go, so pictures that come and go do not pile up on the device.
 //
 // The same code draws into a window and offscreen (SDL's offscreen video driver with its GL
 // renderer on Mesa, the software renderer as a fallback), so a headless screenshot is what the
-// window shows.
+// window shows. A Renderer is used on the thread that made it, like every SDL renderer.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/draw_list.h"
@@ -23,23 +31,43 @@ namespace engine {
 
 class Renderer {
 public:
-    // A renderer for an existing window (accelerated if possible, else software).
-    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
-    // An offscreen renderer of `width` × `height` pixels (initialises SDL video if needed).
-    // Null (and a log line) when no renderer can be made.
-    static std::unique_ptr<Renderer> createOffscreen(int width, int height);
-    ~Renderer();
+    // Renders after which a device texture that was not drawn is destroyed.
+    static constexpr std::uint64_t kIdleRendersBeforeEviction = 600;
 
-    // Draws `list` over a cleared frame, `designSize` stretched over the frame.
+    // A renderer for an existing window (accelerated if possible, else software). The window
+    // stays the caller's and must outlive the renderer. Null (and a log line) on failure.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
+    // An offscreen renderer of `width` × `height` pixels drawing into a render target of a
+    // hidden window. Initialises SDL video for its lifetime (select the driver first, e.g.
+    // platform::preferHeadlessDrivers()). Tries the SDL render driver `preferredDriver` first
+    // and falls back to "software". Null (and a log line) when no renderer can be made.
+    static std::unique_ptr<Renderer> createOffscreen(int width, int height,
+                                                     std::string_view preferredDriver = "opengl");
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws `list` over a frame cleared to opaque black, `designSize` stretched over the frame.
+    // Commands whose texture cannot be put on the device, or whose clip is empty or not finite,
+    // are skipped. A design size that is not positive and finite leaves the frame black (logged
+    // once). The list is only read during the call.
     void render(const DrawList& list, Size designSize);
-    // Shows the frame (windows only).
+    // Shows the frame (windows only; offscreen it does nothing).
     void present();
-    // The current frame's pixels, RGBA rows from the top.
+    // The current frame's pixels, RGBA rows from the top, `width` × `height` × 4 bytes, alpha
+    // always 255 (either pointer may be null). Empty (and a log line) on failure. In a window,
+    // read before present: what is left after it is undefined.
     std::vector<std::uint8_t> readPixels(int* width, int* height);
-    // Writes the current frame as a PNG. Returns false (and logs why) on failure.
+    // Writes the current frame as a PNG of the frame size (as readPixels, so before present in
+    // a window). Returns false (and logs why) on failure.
     bool saveScreenshot(const std::string& pngPath);
     // SDL's name of the renderer in use ("opengl", "software", ...).
     std::string name() const;
+
+    // Diagnostics (tests, benchmarks): SDL_RenderGeometry calls made by the last render, and
+    // device textures currently kept.
+    int lastBatchCount() const;
+    std::size_t deviceTextureCount() const;
 
 private:
     Renderer();

@@ -1,0 +1,441 @@
+// Headless renders of small scenes, built through the real engine and checked at probe points.
+// Every test runs on the GL renderer (Mesa on SDL's offscreen driver) and on the software one;
+// probes keep away from edges, where the two differ by filtering.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/draw_list.h"
+#include "engine/platform.h"
+#include "engine/renderer.h"
+#include "support/engine_test.h"
+#include "support/pictures.h"
+
+using namespace engine;
+
+namespace {
+
+struct Colour {
+    int r, g, b;
+};
+
+::testing::AssertionResult near(Colour actual, Colour expected, int tolerance = 3) {
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << actual.r << ", " << actual.g << ", " << actual.b
+                                         << "), expected (" << expected.r << ", " << expected.g << ", "
+                                         << expected.b << ") within " << tolerance;
+}
+
+constexpr Colour kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
+
+// A w × h picture whose top-left quadrant is red and the rest blue.
+Texture* quadrantTexture() {
+    const int w = 40, h = 40;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+            const bool red = x < w / 2 && y < h / 2;
+            p[0] = red ? 255 : 0;
+            p[2] = red ? 0 : 255;
+            p[3] = 255;
+        }
+    return Texture::createWithPixels("quadrants", w, h, std::move(px));
+}
+
+Sprite* solidSprite(int w, int h, Colour c, std::uint8_t alpha = 255) {
+    Sprite* s = Sprite::create();
+    s->setTexture(enginetest::solidTexture("solid", w, h, static_cast<std::uint8_t>(c.r),
+                                           static_cast<std::uint8_t>(c.g), static_cast<std::uint8_t>(c.b),
+                                           alpha));
+    return s;
+}
+
+// Clips its subtree to a window of its own, as a scroll view does.
+class ClipNode : public Node {
+public:
+    static ClipNode* create(Rect window) {
+        auto* n = new ClipNode();
+        n->init();
+        n->window_ = window;
+        n->autorelease();
+        return n;
+    }
+    void visit(DrawList& list, const AffineTransform& parentWorld, float parentGlobalZ) override {
+        list.pushClip(window_);
+        Node::visit(list, parentWorld, parentGlobalZ);
+        list.popClip();
+    }
+
+private:
+    Rect window_;
+};
+
+// Draws one additive quad of its content size in the colour and alpha given, with or without
+// a picture, as a particle emitter does.
+class AdditiveQuad : public Node {
+public:
+    static AdditiveQuad* create(Size size, Colour c, std::uint8_t alpha, bool textured) {
+        auto* n = new AdditiveQuad();
+        n->init();
+        n->setContentSize(size);
+        n->colour_ = c;
+        n->alpha_ = alpha;
+        if (textured) n->texture_ = enginetest::solidTexture("white", 8, 8);
+        n->autorelease();
+        return n;
+    }
+    void draw(DrawList& list, const AffineTransform& world, float globalZ) override {
+        const Size s = getContentSize();
+        auto vertex = [&](float x, float y) {
+            Vertex v;
+            v.position = world.apply(Vec2{x, y});
+            v.u = x / s.width;
+            v.v = 1.0f - y / s.height;
+            v.r = static_cast<std::uint8_t>(colour_.r);
+            v.g = static_cast<std::uint8_t>(colour_.g);
+            v.b = static_cast<std::uint8_t>(colour_.b);
+            v.a = alpha_;
+            return v;
+        };
+        list.begin(this, texture_.get(), BlendMode::Additive, globalZ);
+        list.addQuad(vertex(0, 0), vertex(s.width, 0), vertex(0, s.height), vertex(s.width, s.height));
+    }
+
+private:
+    Colour colour_{};
+    std::uint8_t alpha_ = 255;
+    RefPtr<Texture> texture_;
+};
+
+// Holds SDL video and the GL library until the program ends, never letting go. SDL unloads Mesa
+// when its last GL window goes; what Mesa still held then reads as leaks to LeakSanitizer (whose
+// tracer can even crash on it), and every test would load Mesa again.
+class GraphicsHeld : public ::testing::Environment {
+public:
+    void SetUp() override {
+        platform::preferHeadlessDrivers();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_LoadLibrary(nullptr);  // without GL the GL tests say so themselves
+    }
+};
+[[maybe_unused]] const auto* const graphicsHeld = ::testing::AddGlobalTestEnvironment(new GraphicsHeld);
+
+}  // namespace
+
+// Sanitizer builds: this toolchain's LeakSanitizer misreads the dynamic TLS of libraries loaded
+// at run time (Mesa, LLVM) and crashes at exit. Without tracking __tls_get_addr it scans those
+// blocks as the ordinary heap they are, so no leak goes unseen.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
+namespace {
+
+class Render : public enginetest::EngineTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        platform::preferHeadlessDrivers();
+        makeRenderer(768, 1024);
+        scene = run(Scene::create());
+    }
+    void TearDown() override {
+        renderer.reset();
+        EngineTest::TearDown();
+    }
+
+    void makeRenderer(int w, int h) {
+        renderer.reset();
+        renderer = Renderer::createOffscreen(w, h, GetParam());
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_EQ(renderer->name(), GetParam());
+    }
+
+    // Runs a frame and renders the director's draw list; pixels are then probed.
+    void draw() {
+        frame();
+        renderer->render(director->drawList(), director->getWinSize());
+        pixels = renderer->readPixels(&width, &height);
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width * height * 4));
+    }
+    Colour pixel(int x, int y) const {
+        const std::uint8_t* p = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+        return {p[0], p[1], p[2]};
+    }
+    // The colour at a design point (the frame and the design space are both 768 x 1024 unless a
+    // test changes them).
+    Colour at(float x, float y) const {
+        const Vec2 v = view->designToView({x, y});
+        return pixel(static_cast<int>(v.x), static_cast<int>(v.y));
+    }
+    Sprite* add(Sprite* s, float x, float y, Node* parent = nullptr) {
+        s->setPosition(x, y);
+        (parent ? parent : scene)->addChild(s);
+        return s;
+    }
+
+    Scene* scene = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+};
+
+TEST_P(Render, RotationAndAParentsTransformPlaceTheQuad) {
+    // A 200 x 40 bar turned 30 degrees clockwise about its centre.
+    Sprite* bar = add(solidSprite(200, 40, kRed), 200, 800);
+    bar->setRotation(30);
+    // A 50 x 20 picture inside a parent turned 90 degrees and stretched twice along its x:
+    // it becomes a 20 wide, 100 tall bar centred 60 below the parent.
+    Node* parent = Node::create();
+    parent->setPosition(500, 300);
+    parent->setRotation(90);
+    parent->setScaleX(2);
+    scene->addChild(parent);
+    add(solidSprite(50, 20, kGreen), 30, 0, parent);
+    draw();
+
+    const float c = std::cos(30 * 3.14159265f / 180), s = std::sin(30 * 3.14159265f / 180);
+    EXPECT_TRUE(near(at(200, 800), kRed));
+    EXPECT_TRUE(near(at(200 + 80 * c, 800 - 80 * s), kRed));  // along the turned bar
+    EXPECT_TRUE(near(at(200 - 80 * c, 800 + 80 * s), kRed));
+    EXPECT_TRUE(near(at(280, 800), kBlack));                  // where it lay unturned
+    EXPECT_TRUE(near(at(200 + 80 * c, 800 + 80 * s), kBlack)); // turned the other way
+
+    EXPECT_TRUE(near(at(500, 200), kGreen));
+    EXPECT_TRUE(near(at(500, 280), kGreen));
+    EXPECT_TRUE(near(at(530, 240), kBlack));
+    EXPECT_TRUE(near(at(500, 310), kBlack));
+    EXPECT_TRUE(near(at(560, 300), kBlack));  // where it would be without the parent's turn
+}
+
+TEST_P(Render, MirroringFlipsThePictureInsideItsRect) {
+    // The picture's red quadrant is top-left; each way of mirroring moves it elsewhere.
+    struct Case {
+        const char* what;
+        bool flipX, flipY;
+        float scaleX, scaleY;
+        Vec2 redQuadrant;  // (-1 | 1, -1 | 1): left/right, bottom/top
+    };
+    const Case cases[] = {
+        {"plain", false, false, 1, 1, {-1, 1}},
+        {"flipped x", true, false, 1, 1, {1, 1}},
+        {"flipped y", false, true, 1, 1, {-1, -1}},
+        {"flipped both", true, true, 1, 1, {1, -1}},
+        {"scale x -1", false, false, -1, 1, {1, 1}},
+        {"scale y -1 and flipped y", false, true, 1, -1, {-1, 1}},
+    };
+    std::vector<Sprite*> sprites;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Sprite* s = Sprite::create();
+        s->setTexture(quadrantTexture());
+        s->setFlippedX(cases[i].flipX);
+        s->setFlippedY(cases[i].flipY);
+        s->setScale(2 * cases[i].scaleX, 2 * cases[i].scaleY);  // 80 x 80 on the frame
+        sprites.push_back(add(s, 100 + 110 * static_cast<float>(i), 500));
+    }
+    draw();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const Vec2 centre = sprites[i]->getPosition();
+        for (float qx : {-1.0f, 1.0f})
+            for (float qy : {-1.0f, 1.0f}) {
+                const bool red = qx == cases[i].redQuadrant.x && qy == cases[i].redQuadrant.y;
+                EXPECT_TRUE(near(at(centre.x + 20 * qx, centre.y + 20 * qy), red ? kRed : kBlue))
+                    << "quadrant " << qx << ", " << qy;
+            }
+    }
+}
+
+TEST_P(Render, OpacityAndPictureAlphaBlendOverWhatIsBelow) {
+    struct Case {
+        std::uint8_t pictureAlpha, opacity;
+    };
+    const Case cases[] = {{255, 255}, {255, 128}, {128, 255}, {128, 128}, {255, 0}};
+    add(solidSprite(768, 200, kBlue), 384, 500);
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        add(solidSprite(60, 60, kRed, cases[i].pictureAlpha), 100 + 120 * static_cast<float>(i), 500)
+            ->setOpacity(cases[i].opacity);
+    draw();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const double a = cases[i].pictureAlpha / 255.0 * cases[i].opacity / 255.0;
+        const Colour expected{static_cast<int>(std::lround(255 * a)), 0, static_cast<int>(std::lround(255 * (1 - a)))};
+        EXPECT_TRUE(near(at(100 + 120 * static_cast<float>(i), 500), expected))
+            << "picture alpha " << int(cases[i].pictureAlpha) << ", opacity " << int(cases[i].opacity);
+    }
+    // The frame stays opaque wherever something translucent was drawn.
+    EXPECT_EQ(pixels[static_cast<std::size_t>(((1024 - 500) * width + 340) * 4 + 3)], 255);
+}
+
+TEST_P(Render, GlobalZDrawsOverTreeOrder) {
+    // Later siblings are on top...
+    add(solidSprite(100, 100, kRed), 200, 500);
+    add(solidSprite(100, 100, kGreen), 250, 500);
+    // ...unless an earlier one has a higher global z.
+    add(solidSprite(100, 100, kRed), 500, 500)->setGlobalZOrder(1);
+    add(solidSprite(100, 100, kGreen), 550, 500);
+    draw();
+    EXPECT_TRUE(near(at(225, 500), kGreen));
+    EXPECT_TRUE(near(at(525, 500), kRed));
+    EXPECT_TRUE(near(at(580, 500), kGreen));
+}
+
+TEST_P(Render, ClipKeepsTheSubtreeInsideItsWindowOnly) {
+    Texture* white = enginetest::solidTexture("white", 300, 300);
+    ClipNode* clip = ClipNode::create(Rect(100, 400, 200, 100));
+    scene->addChild(clip);
+    // Same picture inside and after the clip: the clip must end with its subtree.
+    Sprite* inside = Sprite::create();
+    inside->setTexture(white);
+    add(inside, 200, 450, clip);
+    Sprite* after = Sprite::create();
+    after->setTexture(white);
+    add(after, 550, 450);
+    // An empty clip window shows nothing of its subtree.
+    ClipNode* empty = ClipNode::create(Rect(600, 800, 0, 50));
+    scene->addChild(empty);
+    add(solidSprite(100, 100, kRed), 600, 820, empty);
+    draw();
+
+    const Colour kWhite{255, 255, 255};
+    EXPECT_TRUE(near(at(110, 410), kWhite));
+    EXPECT_TRUE(near(at(290, 490), kWhite));
+    EXPECT_TRUE(near(at(200, 520), kBlack));  // the picture reaches 600, its window 500
+    EXPECT_TRUE(near(at(200, 380), kBlack));
+    EXPECT_TRUE(near(at(80, 450), kBlack));
+    EXPECT_TRUE(near(at(550, 580), kWhite));  // unclipped beyond the window's top
+    EXPECT_TRUE(near(at(550, 320), kWhite));
+    EXPECT_TRUE(near(at(600, 820), kBlack));
+    EXPECT_TRUE(near(at(580, 820), kBlack));
+}
+
+TEST_P(Render, AdditiveBlendingAddsToWhatIsBelow) {
+    add(solidSprite(768, 300, {100, 50, 0}), 384, 500);
+    struct Case {
+        std::uint8_t alpha;
+        bool textured;
+        Colour expected;
+    };
+    const Case cases[] = {
+        {255, true, {200, 150, 100}},
+        {128, true, {150, 100, 50}},
+        {255, false, {200, 150, 100}},
+        {255, true, {255, 255, 200}},  // saturates
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Colour c = i == 3 ? Colour{200, 250, 200} : Colour{100, 100, 100};
+        AdditiveQuad* q = AdditiveQuad::create({80, 80}, c, cases[i].alpha, cases[i].textured);
+        q->setPosition(60 + 150 * static_cast<float>(i), 460);
+        scene->addChild(q);
+    }
+    draw();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(near(at(100 + 150 * static_cast<float>(i), 500), cases[i].expected)) << "case " << i;
+    EXPECT_TRUE(near(at(30, 500), {100, 50, 0}));
+}
+
+TEST_P(Render, DesignSpaceIsStretchedOverTheWholeFrame) {
+    ASSERT_NO_FATAL_FAILURE(makeRenderer(384, 256));  // half the width, a quarter of the height
+    view->setFrameSize({384, 256});
+    add(solidSprite(100, 100, kRed), 384, 512);   // the design centre
+    add(solidSprite(100, 100, kGreen), 100, 900); // near the top-left
+    draw();
+    ASSERT_EQ(width, 384);
+    ASSERT_EQ(height, 256);
+    // The red square becomes 50 x 25 pixels around the frame centre.
+    EXPECT_TRUE(near(pixel(192, 128), kRed));
+    EXPECT_TRUE(near(pixel(192 + 20, 128 + 9), kRed));
+    EXPECT_TRUE(near(pixel(192 - 20, 128 - 9), kRed));
+    EXPECT_TRUE(near(pixel(192 + 30, 128), kBlack));
+    EXPECT_TRUE(near(pixel(192, 128 + 16), kBlack));
+    // y is flipped: design y 900 of 1024 lies near the frame's top.
+    EXPECT_TRUE(near(pixel(50, 31), kGreen));
+    EXPECT_TRUE(near(pixel(50, 256 - 31), kBlack));
+}
+
+TEST_P(Render, ConsecutiveCommandsSharingTextureBlendAndClipAreOneCall) {
+    Texture* a = enginetest::solidTexture("a", 10, 10);
+    Texture* b = enginetest::solidTexture("b", 10, 10);
+    auto sprite = [&](Texture* t, Node* parent) {
+        Sprite* s = Sprite::create();
+        s->setTexture(t);
+        return add(s, 100, 100, parent);
+    };
+    for (int i = 0; i < 5; ++i) sprite(a, scene);  // one call
+    sprite(b, scene);                              // a second
+    ClipNode* clip = ClipNode::create(Rect(0, 0, 300, 300));
+    scene->addChild(clip);
+    sprite(b, clip);                               // same texture, new clip: a third
+    sprite(b, clip);
+    sprite(a, scene);                              // a fourth
+    draw();
+    EXPECT_EQ(renderer->lastBatchCount(), 4);
+}
+
+TEST_P(Render, ScreenshotIsAPngOfTheFrame) {
+    ASSERT_NO_FATAL_FAILURE(makeRenderer(120, 90));
+    view->setFrameSize({120, 90});
+    view->setDesignResolutionSize(120, 90, ResolutionPolicy::ExactFit);
+    add(solidSprite(40, 30, kGreen), 60, 45);
+    draw();
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / "render-shot.png").string();
+    ASSERT_TRUE(renderer->saveScreenshot(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 120);
+    EXPECT_EQ(rgba->h, 90);
+    auto at = [&](int x, int y) {
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return Colour{p[0], p[1], p[2]};
+    };
+    EXPECT_TRUE(near(at(60, 45), kGreen, 0));
+    EXPECT_TRUE(near(at(10, 10), kBlack, 0));
+    SDL_FreeSurface(rgba);
+    std::filesystem::remove(path);
+
+    log.clear();
+    EXPECT_FALSE(renderer->saveScreenshot("/no/such/folder/shot.png"));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("/no/such/folder/shot.png"), std::string::npos) << log.lines()[0];
+}
+
+TEST_P(Render, DeviceTexturesAreMadeOnceAndLetGoWhenIdle) {
+    Sprite* s = add(solidSprite(10, 10, kRed), 100, 100);
+    add(solidSprite(10, 10, kRed), 200, 100);
+    draw();
+    draw();
+    EXPECT_EQ(renderer->deviceTextureCount(), 2u);
+    s->removeFromParent();
+    for (std::uint64_t i = 0; i < Renderer::kIdleRendersBeforeEviction; ++i)
+        renderer->render(director->buildDrawList(), director->getWinSize());
+    EXPECT_EQ(renderer->deviceTextureCount(), 1u);
+    draw();
+    EXPECT_TRUE(near(at(200, 100), kRed));
+}
+
+TEST_P(Render, BadInputIsLoggedOnceAndDrawsNothing) {
+    add(solidSprite(100, 100, kRed), 384, 512);
+    frame();
+    log.clear();
+    for (int i = 0; i < 3; ++i) renderer->render(director->drawList(), {0, 1024});
+    EXPECT_EQ(log.lines().size(), 1u);
+    pixels = renderer->readPixels(&width, &height);
+    EXPECT_TRUE(near(at(384, 512), kBlack));
+
+    log.clear();
+    EXPECT_EQ(Renderer::createOffscreen(0, 100, GetParam()), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Render, ::testing::Values("opengl", "software"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
