@@ -356,7 +356,6 @@ private:
     };
     void finish(Entry& e);
     std::vector<std::unique_ptr<Entry>> entries_;  // in start order; stable addresses
-    std::uint64_t currentFrame_ = 0;
     bool updating_ = false;
 };
 

@@ -8,8 +8,9 @@
 //     global z), listeners of one node in registration order. Only listeners whose node is
 //     running take part; a listener removed during the dispatch is not called later in it.
 //  2. One-by-one listeners see each touch first. A listener claims a touch by returning true
-//     from onTouchBegan; the claimed touch's moves and end go to it. A swallowing listener's
-//     claim withholds the touch from every later listener for the touch's whole life.
+//     from onTouchBegan; the claimed touch's moves and end go to it (to its claimants in the
+//     order they claimed). A swallowing listener's claim withholds the touch from every later
+//     listener for the touch's whole life, even if the swallowing listener goes meanwhile.
 //  3. All-at-once listeners then get the touches nobody swallowed, as one list; never an empty one.
 #pragma once
 
@@ -114,7 +115,8 @@ public:
     ~EventDispatcher();
 
     // Registers `listener` with the priority of `node` in the scene graph. The dispatcher
-    // retains the listener until it is removed or its node is cleaned up.
+    // retains the listener until it is removed or its node is cleaned up. A listener that is
+    // registered again after its removal (also within one dispatch) comes last among its node's.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForNode(const Node* node);

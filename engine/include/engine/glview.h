@@ -21,14 +21,16 @@ struct GLContextAttrs {
 
 class GLView : public Ref {
 public:
-    // A view with a frame of `frame` pixels (768 x 1024 unless given); its design resolution
-    // starts equal to the frame.
+    // A view with a frame of `frame` pixels (768 x 1024 unless given, or when `frame` is not
+    // positive and finite); its design resolution starts equal to the frame.
     static GLView* create(const std::string& name);
     static GLView* createWithFrame(const std::string& name, Size frame);
 
     const std::string& name() const { return name_; }
-    void setFrameSize(Size frame) { frame_ = frame; }
+    // Pixels. A size that is not positive and finite is refused with a log line.
+    void setFrameSize(Size frame);
     Size getFrameSize() const { return frame_; }
+    // Design units. A size that is not positive and finite is refused with a log line.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return design_; }
     ResolutionPolicy resolutionPolicy() const { return policy_; }

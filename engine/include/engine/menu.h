@@ -2,9 +2,13 @@
 //
 // A menu is a full-window, layer-like node (positioned by its lower-left corner; by default at
 // the window centre) holding image buttons. It claims and swallows a touch that begins on a
-// visible, enabled button of a visible menu (front-most button first, each tested in its own
-// rect: its normal picture's size); the button shows its selected picture while the finger is on
-// it and is activated (its callback called with it) when the touch ends on it.
+// visible, enabled button of a visible, enabled menu whose ancestors are visible too; the
+// front-most button (the one added last, among equal z-orders) is tried first, each in its own
+// rect: (0, 0, its normal picture's size) in the button's space, so its scale and rotation count
+// and a button scaled to 0 is never hit. The pressed button shows its selected picture while the
+// finger is on it and is activated (its callback called with it) when the touch ends on that
+// same button. One finger at a time works a menu: another finger that lands on a button while
+// one is pressed is swallowed and ignored.
 #pragma once
 
 #include <functional>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "engine/layer.h"
+#include "engine/ref.h"
 #include "engine/sprite.h"
 
 namespace engine {
@@ -20,21 +25,28 @@ class MenuItemImage : public Node {
 public:
     using Callback = std::function<void(MenuItemImage* sender)>;
 
-    // A button of the pictures `normal` and `selected`; its content size is the normal picture's.
+    // A button of the pictures `normal` and `selected` (an empty name: no selected picture);
+    // its content size is the normal picture's. The anchor is the centre.
     static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback);
 
-    // Replaces the normal picture node (the button's content size becomes its size).
+    // Replaces the normal picture by `image`, a picture node without a parent (one that has a
+    // parent is refused with a log line). The button's content size becomes the picture's size;
+    // position, scale, tag, enable and visibility of the button stay.
     void setNormalImage(Sprite* image);
     Sprite* getNormalImage() const { return normal_; }
+    // Replaces the selected picture (same rules; null removes it, the normal one then stays
+    // shown while pressed).
     void setSelectedImage(Sprite* image);
     Sprite* getSelectedImage() const { return selected_; }
 
+    // A disabled button takes no touches and its activate() does nothing.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return isSelected_; }
     void setCallback(Callback cb) { callback_ = std::move(cb); }
 
-    // Calls the callback (when enabled).
+    // Calls the callback with this button (when enabled). The callback may replace itself,
+    // remove the button or its menu.
     void activate();
     // Shows the selected / the normal picture.
     void selected();
@@ -46,6 +58,10 @@ protected:
     MenuItemImage() { setAnchorPoint({0.5f, 0.5f}); }
 
 private:
+    // Installs `image` in `slot` (removing the picture it held) and refreshes what is shown.
+    bool replacePicture(Sprite*& slot, Sprite* image);
+    void showState();
+
     Sprite* normal_ = nullptr;    // children of the button
     Sprite* selected_ = nullptr;
     Callback callback_;
@@ -55,10 +71,12 @@ private:
 
 class Menu : public Layer {
 public:
-    // A menu holding `items`, added in that order (later items lie on top).
+    // A menu holding `items` (null entries are skipped), added at z-order 0 in that order, so
+    // later items lie on top.
     static Menu* create(const std::vector<MenuItemImage*>& items);
     bool init() override;
 
+    // A disabled menu takes no touches.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
@@ -66,9 +84,15 @@ protected:
     Menu() = default;
 
 private:
+    // The front-most visible, enabled button under the touch, or null.
     MenuItemImage* itemAt(const Touch* touch) const;
-    MenuItemImage* tracked_ = nullptr;  // the button under the finger of the claimed touch
-    int trackedTouch_ = -1;
+    bool takesTouches() const;
+    bool onTouchBegan(Touch* touch);
+    void onTouchMoved(Touch* touch);
+    void onTouchEnded(Touch* touch, bool cancelled);
+
+    RefPtr<MenuItemImage> pressed_;  // the button the tracked touch began on
+    int pressedTouch_ = -1;          // that touch's id
     bool enabled_ = true;
 };
 

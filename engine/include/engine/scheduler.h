@@ -62,7 +62,6 @@ private:
 
     std::vector<std::unique_ptr<Timer>> timers_;  // in scheduling order; stable addresses
     std::vector<Updater> updaters_;
-    std::uint64_t currentFrame_ = 0;
     bool updating_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/director.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 
@@ -445,7 +446,7 @@ Action* ActionManager::add(Node* target, std::unique_ptr<Action> action) {
     auto e = std::make_unique<Entry>();
     e->target = target;
     e->action = std::move(action);
-    e->born = currentFrame_;
+    e->born = Director::getInstance()->currentFrame();  // it first advances in the next frame
     entries_.push_back(std::move(e));
     ++target->runningActions_;
     raw->startWithTarget(target);  // captures the start state now
@@ -477,7 +478,6 @@ void ActionManager::removeAll(const Node* target) {
 }
 
 void ActionManager::update(double dt, std::uint64_t frame) {
-    currentFrame_ = frame;
     updating_ = true;
     for (std::size_t i = 0, n = entries_.size(); i < n; ++i) {
         Entry& e = *entries_[i];
@@ -494,7 +494,6 @@ void ActionManager::update(double dt, std::uint64_t frame) {
 
 void ActionManager::reset() {
     entries_.clear();
-    currentFrame_ = 0;
     updating_ = false;
 }
 

@@ -108,7 +108,11 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->node_ = node;
     listener->registered_ = true;
     listener->order_ = impl_->nextOrder++;
-    impl_->listeners.emplace_back(listener);
+    // A listener removed earlier in this dispatch still has its old entry: drop it, or the
+    // listener would be called twice from now on. It takes its new place at the end.
+    RefPtr<EventListener> keep(listener);
+    std::erase(impl_->listeners, listener);
+    impl_->listeners.push_back(std::move(keep));
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -190,24 +194,28 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchP
         if (it == d.touches.end()) continue;
         Impl::TouchState& state = it->second;
         Touch* touch = &state.touch;
-        for (const auto& l : oneByOne) {
-            auto* listener = static_cast<EventListenerTouchOneByOne*>(l.get());
-            if (!Impl::live(*listener)) continue;
-            if (phase == TouchPhase::Began) {
-                if (!listener->onTouchBegan || !listener->onTouchBegan(touch, &event)) continue;
+        if (phase == TouchPhase::Began) {
+            for (const auto& l : oneByOne) {
+                auto* listener = static_cast<EventListenerTouchOneByOne*>(l.get());
+                if (!Impl::live(*listener) || !listener->onTouchBegan || !listener->onTouchBegan(touch, &event))
+                    continue;
                 state.claimedBy.push_back(l);
                 if (listener->isSwallowTouches()) {
-                    state.swallowed = true;
+                    state.swallowed = true;  // no later listener sees this touch again
                     break;
                 }
-            } else {
-                if (std::find(state.claimedBy.begin(), state.claimedBy.end(), l) == state.claimedBy.end()) continue;
-                const auto& handler = phase == TouchPhase::Moved   ? listener->onTouchMoved
-                                      : phase == TouchPhase::Ended ? listener->onTouchEnded
-                                                                   : listener->onTouchCancelled;
-                if (handler) handler(touch, &event);
-                if (listener->isSwallowTouches()) break;
             }
+            continue;
+        }
+        // Moves and ends go to the claimants, in the order they claimed (a swallowing one is
+        // always the last), whatever the scene graph has become since; removed ones are skipped.
+        for (const auto& l : state.claimedBy) {
+            auto* listener = static_cast<EventListenerTouchOneByOne*>(l.get());
+            if (!Impl::live(*listener)) continue;
+            const auto& handler = phase == TouchPhase::Moved   ? listener->onTouchMoved
+                                  : phase == TouchPhase::Ended ? listener->onTouchEnded
+                                                               : listener->onTouchCancelled;
+            if (handler) handler(touch, &event);
         }
     }
 

@@ -1,6 +1,9 @@
 #include "engine/glview.h"
 
+#include <cmath>
+
 #include "engine/director.h"
+#include "engine/log.h"
 
 namespace engine {
 
@@ -9,6 +12,9 @@ GLContextAttrs& contextAttrs() {
     static GLContextAttrs attrs;
     return attrs;
 }
+
+// Both sides positive and finite: anything else would turn every touch into inf or NaN.
+bool usable(Size s) { return s.width > 0 && s.height > 0 && std::isfinite(s.width) && std::isfinite(s.height); }
 }  // namespace
 
 GLView::GLView(std::string name, Size frame) : name_(std::move(name)), frame_(frame), design_(frame) {}
@@ -16,13 +22,28 @@ GLView::GLView(std::string name, Size frame) : name_(std::move(name)), frame_(fr
 GLView* GLView::create(const std::string& name) { return createWithFrame(name, {768, 1024}); }
 
 GLView* GLView::createWithFrame(const std::string& name, Size frame) {
-    auto* v = new GLView(name, frame);
+    auto* v = new GLView(name, {768, 1024});
+    v->setFrameSize(frame);
+    v->design_ = v->frame_;
     v->autorelease();
     return v;
 }
 
+void GLView::setFrameSize(Size frame) {
+    if (!usable(frame)) {
+        log("GLView: frame size %gx%g is unusable; kept %gx%g", frame.width, frame.height, frame_.width,
+            frame_.height);
+        return;
+    }
+    frame_ = frame;
+}
+
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
-    if (width <= 0 || height <= 0) return;
+    if (!usable({width, height})) {
+        log("GLView: design resolution %gx%g is unusable; kept %gx%g", width, height, design_.width,
+            design_.height);
+        return;
+    }
     design_ = {width, height};
     policy_ = policy;
 }

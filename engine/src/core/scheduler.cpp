@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/director.h"
 #include "engine/node.h"
 #include "engine/trace.h"
 
@@ -27,7 +28,7 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback callback
     t->interval = interval;
     t->delay = delay;
     t->repeat = repeat;
-    t->born = currentFrame_;
+    t->born = Director::getInstance()->currentFrame();  // it first counts in the next frame
     timers_.push_back(std::move(t));
 }
 
@@ -52,7 +53,7 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 void Scheduler::scheduleUpdate(Node* target) {
     for (auto& u : updaters_)
         if (u.alive && u.target == target) return;
-    updaters_.push_back({target, currentFrame_, true});
+    updaters_.push_back({target, Director::getInstance()->currentFrame(), true});
 }
 
 void Scheduler::unscheduleUpdate(const Node* target) {
@@ -62,7 +63,6 @@ void Scheduler::unscheduleUpdate(const Node* target) {
 }
 
 void Scheduler::update(double dt, std::uint64_t frame) {
-    currentFrame_ = frame;
     updating_ = true;
 
     for (std::size_t i = 0, n = updaters_.size(); i < n; ++i) {
@@ -98,7 +98,6 @@ void Scheduler::compact() {
 void Scheduler::reset() {
     timers_.clear();
     updaters_.clear();
-    currentFrame_ = 0;
     updating_ = false;
 }
 
