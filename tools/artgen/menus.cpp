@@ -1,0 +1,275 @@
+// Splash, title screen, level select and the settings panel, plus the picture kinds that
+// every screen uses (backgrounds, panels, buttons).
+//
+// Sizes follow where the screens place things (design units, one pixel each at fit 1):
+// - "Default1.png" is 640 x 960 on purpose: the splash stretches it over 768 x 1024.
+// - The settings panel's four buttons are 110 x 110. They unfold by their own width or height
+//   from the settings button, so they lie side by side without overlapping; the title screen
+//   shows "setting_3.png" at (184, 80), its right edge at 239.
+// - The play button, 240 x 110 at (384, 100), swells to 1.1 times: 264 wide, left edge 252,
+//   clear of the sound button.
+// - The level buttons, 300 x 300 at (184, 662), (584, 662) and (384, 262), leave 100 units
+//   between the top two and between the top row and the bottom one.
+#include "assets.h"
+#include "pictures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace artgen {
+
+void fitInto(cairo_t* cr, Rect extent, double x, double y, double w, double h) {
+    const double ew = extent.r - extent.l, eh = extent.t - extent.b;
+    const double s = std::min(w / ew, h / eh);
+    cairo_translate(cr, x + w / 2, y + h / 2);
+    cairo_scale(cr, s, -s);
+    cairo_translate(cr, -(extent.l + ew / 2), -(extent.b + eh / 2));
+}
+
+std::string backgroundPicture(std::string_view name, int width, int height, bool jpeg) {
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.cr();
+    const Colour base = colourFor(name);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
+    const Colour top = lighter(base, 0.55), bottom = base;
+    cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(sky, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, sky);
+    cairo_paint(cr);
+    cairo_pattern_destroy(sky);
+    Scatter scatter(hashOf(name));
+    for (int i = 0; i < 16; ++i) {
+        const double x = scatter.uniform(0, width), y = scatter.uniform(0, height);
+        cairo_arc(cr, x, y, scatter.uniform(20, 90), 0, 2 * kPi);
+        setColour(cr, {1, 1, 1}, 0.18);
+        cairo_fill(cr);
+    }
+    // A circle in the middle: round when shown at its own aspect ratio.
+    cairo_arc(cr, width / 2.0, height / 2.0, width * 0.3, 0, 2 * kPi);
+    setColour(cr, {1, 1, 1}, 0.35);
+    cairo_fill_preserve(cr);
+    setColour(cr, darker(base, 0.3), 0.6);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    label(cr, name, width * 0.15, height * 0.42, width * 0.7, height * 0.16, 64);
+    return jpeg ? canvas.jpeg(90) : canvas.png();
+}
+
+std::string panelPicture(std::string_view name, int width, int height) {
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.cr();
+    const Colour base = colourFor(name);
+    roundedRect(cr, 3, 3, width - 6, height - 6, std::min(width, height) * 0.12);
+    setColour(cr, lighter(base, 0.35), 0.95);
+    cairo_fill_preserve(cr);
+    setColour(cr, darker(base, 0.35));
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    const double labelH = std::min(60.0, height * 0.3);
+    label(cr, name, 8, 8, width - 16, labelH, 28);
+    return canvas.png();
+}
+
+void buttonFace(cairo_t* cr, std::string_view name, int width, int height, bool round) {
+    const Colour base = colourFor(name);
+    if (round) ellipse(cr, width / 2.0, height / 2.0, width / 2.0 - 3, height / 2.0 - 3);
+    else roundedRect(cr, 3, 3, width - 6, height - 6, std::min(width, height) * 0.22);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
+    const Colour top = lighter(base, 0.35);
+    cairo_pattern_add_color_stop_rgb(shade, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, base.r, base.g, base.b);
+    cairo_set_source(cr, shade);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shade);
+    setColour(cr, darker(base, 0.4));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+}
+
+namespace {
+
+enum class Glyph { Play, Gear, Levels, Sound, SoundOff, More, Home };
+
+// A white glyph centred at (cx, cy), `size` across.
+void drawGlyph(cairo_t* cr, Glyph glyph, double cx, double cy, double size, int variant = 0) {
+    const double s = size / 2;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    setColour(cr, {1, 1, 1});
+    cairo_set_line_width(cr, size * 0.1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    switch (glyph) {
+        case Glyph::Play:
+            cairo_move_to(cr, -s * 0.6, -s);
+            cairo_line_to(cr, s, 0);
+            cairo_line_to(cr, -s * 0.6, s);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        case Glyph::Gear:
+            for (int k = 0; k < 8; ++k) {
+                cairo_save(cr);
+                cairo_rotate(cr, k * kPi / 4);
+                cairo_rectangle(cr, -s * 0.18, -s, s * 0.36, s * 0.5);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
+            cairo_arc(cr, 0, 0, s * 0.7, 0, 2 * kPi);
+            cairo_fill(cr);
+            cairo_arc(cr, 0, 0, s * 0.28, 0, 2 * kPi);
+            setColour(cr, {0.3, 0.3, 0.4});
+            cairo_fill(cr);
+            break;
+        case Glyph::Levels:
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 2; ++col) {
+                    roundedRect(cr, -s + col * s * 1.1, -s + row * s * 1.1, s * 0.9, s * 0.9, s * 0.2);
+                    cairo_fill(cr);
+                }
+            break;
+        case Glyph::Sound:
+        case Glyph::SoundOff:
+            cairo_move_to(cr, -s, -s * 0.35);
+            cairo_line_to(cr, -s * 0.45, -s * 0.35);
+            cairo_line_to(cr, s * 0.1, -s * 0.85);
+            cairo_line_to(cr, s * 0.1, s * 0.85);
+            cairo_line_to(cr, -s * 0.45, s * 0.35);
+            cairo_line_to(cr, -s, s * 0.35);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            if (glyph == Glyph::Sound) {
+                for (double r : {0.45, 0.8}) {
+                    cairo_arc(cr, s * 0.1, 0, s * r, -kPi / 4, kPi / 4);
+                    cairo_stroke(cr);
+                }
+            } else {
+                setColour(cr, {0.85, 0.1, 0.15});
+                cairo_move_to(cr, s * 0.35, -s * 0.45);
+                cairo_line_to(cr, s, s * 0.45);
+                cairo_move_to(cr, s, -s * 0.45);
+                cairo_line_to(cr, s * 0.35, s * 0.45);
+                cairo_stroke(cr);
+            }
+            break;
+        case Glyph::More:
+            cairo_move_to(cr, 0, -s * 0.8);
+            cairo_line_to(cr, 0, s * 0.8);
+            cairo_move_to(cr, -s * 0.8, 0);
+            cairo_line_to(cr, s * 0.8, 0);
+            cairo_stroke(cr);
+            // The frames differ by a dot that walks round, so the animation shows.
+            cairo_arc(cr, s * 0.85 * std::cos(variant * 2 * kPi / 3), s * 0.85 * std::sin(variant * 2 * kPi / 3),
+                      s * 0.18, 0, 2 * kPi);
+            cairo_fill(cr);
+            break;
+        case Glyph::Home:
+            cairo_move_to(cr, -s, 0);
+            cairo_line_to(cr, 0, -s);
+            cairo_line_to(cr, s, 0);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_rectangle(cr, -s * 0.65, -s * 0.05, s * 1.3, s * 0.95);
+            cairo_fill(cr);
+            break;
+    }
+    cairo_restore(cr);
+}
+
+// A button with a glyph over its name.
+std::string button(const std::string& name, int width, int height, bool round, Glyph glyph,
+                   int variant = 0) {
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.cr();
+    buttonFace(cr, name, width, height, round);
+    const double glyphSize = std::min(width, height) * 0.42;
+    drawGlyph(cr, glyph, width / 2.0, height * 0.36, glyphSize, variant);
+    const double inset = round ? width * 0.14 : width * 0.06;
+    label(cr, name, inset, height * 0.60, width - 2 * inset, height * 0.28, 24);
+    return canvas.png();
+}
+
+std::string playButton(const std::string& name) {
+    Canvas canvas(240, 110);
+    cairo_t* cr = canvas.cr();
+    buttonFace(cr, name, 240, 110, false);
+    drawGlyph(cr, Glyph::Play, 50, 55, 50);
+    label(cr, name, 84, 14, 146, 82, 26);
+    return canvas.png();
+}
+
+std::string levelButton(int level, const std::string& name) {
+    static const char* const kActivities[] = {"", "Makeup", "Dress-up", "Spa"};
+    Canvas canvas(300, 300);
+    cairo_t* cr = canvas.cr();
+    buttonFace(cr, name, 300, 300, false);
+    useLabelFont(cr);
+    cairo_set_font_size(cr, 150);
+    const std::string digit = std::to_string(level);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, digit.c_str(), &e);
+    cairo_move_to(cr, 150 - e.x_advance / 2, 165);
+    cairo_text_path(cr, digit.c_str());
+    setColour(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    setColour(cr, darker(colourFor(name), 0.5));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    label(cr, kActivities[level], 30, 178, 240, 50, 40);
+    label(cr, name, 30, 232, 240, 50, 30);
+    return canvas.png();
+}
+
+std::string titleText(const std::string& name) {
+    Canvas canvas(440, 160);
+    cairo_t* cr = canvas.cr();
+    buttonFace(cr, name, 440, 160, false);
+    label(cr, "Glimmer Parlor", 20, 14, 400, 84, 60);
+    label(cr, name, 40, 100, 360, 46, 28);
+    return canvas.png();
+}
+
+std::string titleCharacter(const std::string& name) {
+    Canvas canvas(480, 440);
+    cairo_t* cr = canvas.cr();
+    cairo_save(cr);
+    fitInto(cr, {-330, -560, 330, 330}, 0, 0, 480, 440);
+    ellipse(cr, 0, -620, 320, 240);
+    setColour(cr, colourFor(name));
+    cairo_fill(cr);
+    drawHead(cr, Eyes::Open, true);
+    drawBlush(cr, 1, itemColour(5, 1));
+    drawLips(cr, 2, itemColour(6, 2, 8));
+    drawHair(cr, 2, itemColour(1, 2));
+    drawHeadwear(cr, 1, itemColour(9, 1));
+    cairo_restore(cr);
+    label(cr, name, 110, 380, 260, 50, 30);
+    return canvas.png();
+}
+
+}  // namespace
+
+void addMenuPictures(Catalogue& out) {
+    out.push_back({"Default1.png", [] { return backgroundPicture("Default1.png", 640, 960, false); }});
+    out.push_back({"mainscreen_Bg.png", [] { return backgroundPicture("mainscreen_Bg.png", 768, 1024, false); }});
+    out.push_back({"mainscreen_Text_1.png", [] { return titleText("mainscreen_Text_1.png"); }});
+    out.push_back({"mainscreen_Charector.png", [] { return titleCharacter("mainscreen_Charector.png"); }});
+    out.push_back({"mainscreen_Play-Button.png", [] { return playButton("mainscreen_Play-Button.png"); }});
+    for (int frame = 1; frame <= 3; ++frame) {
+        const std::string name = numbered("more%d.png", frame);
+        out.push_back({name, [name, frame] { return button(name, 110, 110, true, Glyph::More, frame); }});
+    }
+    out.push_back({"level_Bg.jpg", [] { return backgroundPicture("level_Bg.jpg", 768, 1024, true); }});
+    for (int level = 1; level <= 3; ++level) {
+        const std::string name = numbered("Level_%d.png", level);
+        out.push_back({name, [name, level] { return levelButton(level, name); }});
+    }
+    out.push_back({"Home.png", [] { return button("Home.png", 110, 110, true, Glyph::Home); }});
+    out.push_back({"setting_1.png", [] { return button("setting_1.png", 110, 110, true, Glyph::Gear); }});
+    out.push_back({"setting_2.png", [] { return button("setting_2.png", 110, 110, true, Glyph::Levels); }});
+    out.push_back({"setting_3.png", [] { return button("setting_3.png", 110, 110, true, Glyph::Sound); }});
+    out.push_back({"Setting_3_off.png",
+                   [] { return button("Setting_3_off.png", 110, 110, true, Glyph::SoundOff); }});
+}
+
+}  // namespace artgen

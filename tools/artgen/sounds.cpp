@@ -1,0 +1,279 @@
+// Music and sound effects: short synthesised tones and noises, encoded through libavcodec
+// and libavformat in the formats their names say (".mp3": MPEG layer 3 from libmp3lame;
+// ".m4a": AAC from libavcodec's own encoder in an MP4 "ipod" container). Both the muxer and
+// the encoder run bit-exact, so no version string or time stamp makes two builds differ.
+#include "assets.h"
+#include "scatter.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <stdexcept>
+
+namespace artgen {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kTau = 2 * std::numbers::pi;
+using Samples = std::vector<float>;
+
+Samples silence(double seconds) { return Samples(static_cast<std::size_t>(seconds * kRate), 0.0f); }
+
+// A struck tone with an inharmonic overtone, dying away with time constant `decay` seconds.
+void bell(Samples& out, double start, double freq, double amp, double decay) {
+    const std::size_t first = static_cast<std::size_t>(start * kRate);
+    for (std::size_t i = first; i < out.size(); ++i) {
+        const double t = static_cast<double>(i - first) / kRate;
+        const double attack = std::min(1.0, t / 0.003);
+        const double v = std::sin(kTau * freq * t) + 0.35 * std::sin(kTau * 2.76 * freq * t) * std::exp(-t / (decay * 0.4));
+        out[i] += static_cast<float>(amp * attack * std::exp(-t / decay) * v);
+    }
+}
+
+// A soft held note of `length` seconds with a short attack and release; `buzz` adds upper
+// harmonics (0 is nearly a sine), `vibrato` is a depth as a fraction of the pitch.
+void note(Samples& out, double start, double length, double freq, double amp, double buzz = 0.2,
+          double vibrato = 0) {
+    const std::size_t first = static_cast<std::size_t>(start * kRate);
+    const std::size_t count = static_cast<std::size_t>(length * kRate);
+    double phase = 0;
+    for (std::size_t k = 0; k < count && first + k < out.size(); ++k) {
+        const double t = static_cast<double>(k) / kRate;
+        const double f = freq * (1 + vibrato * std::sin(kTau * 5.5 * t));
+        phase += kTau * f / kRate;
+        const double envelope = std::min({1.0, t / 0.015, (length - t) / 0.06});
+        double v = std::sin(phase);
+        for (int h = 2; h <= 6; ++h) v += buzz * std::sin(h * phase) / h;
+        out[first + k] += static_cast<float>(amp * std::max(0.0, envelope) * v);
+    }
+}
+
+double pitch(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+
+// Scales to a peak of 0.8 and fades the very ends so nothing clicks.
+Samples finished(Samples s) {
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::fabs(v));
+    const float gain = peak > 0 ? 0.8f / peak : 0;
+    const std::size_t fade = std::min<std::size_t>(s.size() / 2, 220);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        float edge = 1;
+        if (i < fade) edge = static_cast<float>(i) / fade;
+        if (s.size() - 1 - i < fade) edge = static_cast<float>(s.size() - 1 - i) / fade;
+        s[i] *= gain * edge;
+    }
+    return s;
+}
+
+Samples tapClick() {
+    Samples s = silence(0.12);
+    Scatter noise(hashOf("tap button.mp3"));
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        s[i] = static_cast<float>(0.8 * std::sin(kTau * 1500 * t) * std::exp(-t / 0.012) +
+                                  0.5 * noise.uniform(-1, 1) * std::exp(-t / 0.002));
+    }
+    return finished(s);
+}
+
+Samples sparkleArpeggio() {
+    Samples s = silence(0.7);
+    const int steps[] = {10, 15, 19, 22, 27};  // G5 C6 E6 G6 C7
+    for (int k = 0; k < 5; ++k) bell(s, 0.07 * k, pitch(steps[k]), 0.35, 0.18);
+    return finished(s);
+}
+
+Samples chime() {
+    Samples s = silence(0.6);
+    const int steps[] = {31, 26, 22, 19};  // E7 B6 G6 E6, falling
+    for (int k = 0; k < 4; ++k) bell(s, 0.06 * k, pitch(steps[k]), 0.3, 0.15);
+    return finished(s);
+}
+
+Samples taDa() {
+    Samples s = silence(0.9);
+    note(s, 0.0, 0.26, pitch(3), 0.5, 0.6, 0.006);   // C5
+    note(s, 0.3, 0.58, pitch(10), 0.5, 0.6, 0.008);  // G5
+    return finished(s);
+}
+
+Samples rub() {
+    Samples s = silence(0.5);
+    Scatter noise(hashOf("soap rub.mp3"));
+    double fast = 0, slow = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double white = noise.uniform(-1, 1);
+        fast += 0.25 * (white - fast);
+        slow += 0.02 * (white - slow);
+        const double strokes = std::pow(0.5 + 0.5 * std::sin(kTau * 9 * t), 2);
+        s[i] = static_cast<float>((fast - slow) * strokes);
+    }
+    return finished(s);
+}
+
+// Eight seconds at 120 beats a minute over C, A minor, F and G, twice; every note ends
+// before the loop point, so the music repeats without a seam.
+Samples melody() {
+    Samples s = silence(8.0);
+    // Scale steps of C major pentatonic from C5; -1 rests. One entry per eighth note.
+    const int tune[32] = {0, 2, 4, 2, 7, -1, 4, 2, 5, 4, 2, 0, 2, -1, 4, 5,
+                          4, 5, 7, 5, 4, -1, 2, 0, 2, 4, 2, 0, 0, -1, -1, -1};
+    const int pentatonic[] = {3, 5, 7, 10, 12, 15, 17, 19};  // C5 D5 E5 G5 A5 C6 D6 E6
+    for (int k = 0; k < 32; ++k)
+        if (tune[k] >= 0) note(s, 0.25 * k, 0.23, pitch(pentatonic[tune[k]]), 0.22, 0.15);
+    const int bass[] = {-21, -24, -28, -26};  // C3 A2 F2 G2
+    for (int bar = 0; bar < 8; ++bar) note(s, bar * 1.0, 0.95, pitch(bass[bar % 4]), 0.18, 0.1);
+    return finished(s);
+}
+
+// ---- Encoding --------------------------------------------------------------------------------
+
+// A growable, seekable in-memory file for the muxer (MP3's header and MP4's index are written
+// back at the end).
+struct MemoryFile {
+    std::string data;
+    std::int64_t pos = 0;
+
+    static int write(void* opaque, uint8_t* buf, int size) {
+        auto* f = static_cast<MemoryFile*>(opaque);
+        if (f->pos + size > static_cast<std::int64_t>(f->data.size())) f->data.resize(f->pos + size);
+        std::memcpy(f->data.data() + f->pos, buf, size);
+        f->pos += size;
+        return size;
+    }
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+        auto* f = static_cast<MemoryFile*>(opaque);
+        const auto size = static_cast<std::int64_t>(f->data.size());
+        switch (whence & ~AVSEEK_FORCE) {
+            case AVSEEK_SIZE: return size;
+            case SEEK_SET: f->pos = offset; break;
+            case SEEK_CUR: f->pos += offset; break;
+            case SEEK_END: f->pos = size + offset; break;
+            default: return -1;
+        }
+        return f->pos;
+    }
+};
+
+std::string avError(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+void check(int code, const char* what) {
+    if (code < 0) throw std::runtime_error(std::string(what) + ": " + avError(code));
+}
+
+// Owns the libav objects of one encoding run.
+struct Encoding {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    ~Encoding() {
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+        if (format) {
+            if (format->pb) {
+                av_freep(&format->pb->buffer);
+                avio_context_free(&format->pb);
+            }
+            avformat_free_context(format);
+        }
+    }
+};
+
+// Encodes mono samples at kRate with `encoderName` into the container `muxer`.
+std::string encode(const Samples& pcm, const char* muxer, const char* encoderName, int bitRate) {
+    const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName);
+    if (!encoder)
+        throw std::runtime_error(std::string("this libavcodec has no \"") + encoderName + "\" encoder");
+    Encoding e;
+    MemoryFile file;
+    check(avformat_alloc_output_context2(&e.format, nullptr, muxer, nullptr), "output format");
+    e.format->flags |= AVFMT_FLAG_BITEXACT | AVFMT_FLAG_CUSTOM_IO;
+    constexpr int kBufferSize = 1 << 16;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+    e.format->pb = avio_alloc_context(buffer, kBufferSize, 1, &file, nullptr, MemoryFile::write, MemoryFile::seek);
+    if (!e.format->pb) throw std::runtime_error("out of memory");
+
+    e.codec = avcodec_alloc_context3(encoder);
+    e.codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    e.codec->sample_rate = kRate;
+    av_channel_layout_default(&e.codec->ch_layout, 1);
+    e.codec->bit_rate = bitRate;
+    e.codec->time_base = {1, kRate};
+    e.codec->flags |= AV_CODEC_FLAG_BITEXACT;
+    if (e.format->oformat->flags & AVFMT_GLOBALHEADER) e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    check(avcodec_open2(e.codec, encoder, nullptr), "opening the encoder");
+
+    AVStream* stream = avformat_new_stream(e.format, nullptr);
+    if (!stream) throw std::runtime_error("out of memory");
+    check(avcodec_parameters_from_context(stream->codecpar, e.codec), "stream parameters");
+    stream->time_base = e.codec->time_base;
+    check(avformat_write_header(e.format, nullptr), "writing the header");
+
+    e.frame = av_frame_alloc();
+    e.packet = av_packet_alloc();
+    if (!e.frame || !e.packet) throw std::runtime_error("out of memory");
+    const int frameSize = e.codec->frame_size;
+    const bool smallLast = encoder->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME;
+
+    const auto drain = [&] {
+        while (true) {
+            const int got = avcodec_receive_packet(e.codec, e.packet);
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
+            check(got, "encoding");
+            e.packet->stream_index = stream->index;
+            av_packet_rescale_ts(e.packet, e.codec->time_base, stream->time_base);
+            check(av_interleaved_write_frame(e.format, e.packet), "writing a packet");
+        }
+    };
+    for (std::size_t done = 0; done < pcm.size(); done += frameSize) {
+        const int count = static_cast<int>(std::min<std::size_t>(frameSize, pcm.size() - done));
+        e.frame->nb_samples = count < frameSize && !smallLast ? frameSize : count;
+        e.frame->format = e.codec->sample_fmt;
+        e.frame->sample_rate = kRate;
+        check(av_channel_layout_copy(&e.frame->ch_layout, &e.codec->ch_layout), "channel layout");
+        check(av_frame_get_buffer(e.frame, 0), "frame buffer");
+        auto* plane = reinterpret_cast<float*>(e.frame->data[0]);
+        std::fill(plane, plane + e.frame->nb_samples, 0.0f);
+        std::copy(pcm.begin() + done, pcm.begin() + done + count, plane);
+        e.frame->pts = static_cast<std::int64_t>(done);
+        check(avcodec_send_frame(e.codec, e.frame), "encoding");
+        av_frame_unref(e.frame);
+        drain();
+    }
+    check(avcodec_send_frame(e.codec, nullptr), "flushing the encoder");
+    drain();
+    check(av_write_trailer(e.format), "writing the trailer");
+    avio_flush(e.format->pb);
+    return file.data;
+}
+
+std::string mp3(const Samples& pcm) { return encode(pcm, "mp3", "libmp3lame", 96000); }
+std::string m4a(const Samples& pcm) { return encode(pcm, "ipod", "aac", 96000); }
+
+}  // namespace
+
+void addSounds(Catalogue& out) {
+    av_log_set_level(AV_LOG_ERROR);
+    out.push_back({"BackgroudMusic.mp3", [] { return mp3(melody()); }});
+    out.push_back({"tap button.mp3", [] { return mp3(tapClick()); }});
+    out.push_back({"particle_sparkle.mp3", [] { return mp3(sparkleArpeggio()); }});
+    out.push_back({"title_voice.mp3", [] { return mp3(taDa()); }});
+    out.push_back({"soap rub.mp3", [] { return mp3(rub()); }});
+    out.push_back({"ParticleNew.m4a", [] { return m4a(chime()); }});
+}
+
+}  // namespace artgen

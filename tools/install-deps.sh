@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing glimmerparlor need.
+# Skips apt entirely when everything is already there, so repeated runs stay fast.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  libpugixml-dev zlib1g-dev nlohmann-json3-dev
+  libcairo2-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
+  libgl1-mesa-dri libegl-mesa0
+  openjdk-17-jdk-headless
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends "${missing[@]}"
