@@ -1,0 +1,89 @@
+#include "app/SceneIdioms.h"
+
+#include "app/Globals.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/log.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kDesignWidth = 768;
+constexpr float kDesignHeight = 1024;
+constexpr float kPulseSeconds = 0.2f;
+constexpr double kPulseFactor = 0.9;
+constexpr const char* kBackgroundShine = "bgshine.plist";
+constexpr const char* kEventParticle = "New_Event_Complete.plist";
+}  // namespace
+
+float fitScaleX() {
+    return screenSize.width < screenSize.height ? screenSize.width / kDesignWidth
+                                                : screenSize.width / kDesignHeight;
+}
+
+float fitScaleY() {
+    return screenSize.width < screenSize.height ? screenSize.height / kDesignHeight
+                                                : screenSize.height / kDesignWidth;
+}
+
+float fitScaleMean() { return (fitScaleX() + fitScaleY()) / 2; }
+
+Vec2 fitPoint(float x, float y) { return {fitScaleX() * x, fitScaleY() * y}; }
+
+float timesFit(double k, float fit) { return static_cast<float>(k * fit); }
+
+void registerScreenTouchListener(Layer* layer) {
+    auto* listener = EventListenerTouchAllAtOnce::create();
+    listener->onTouchesBegan = [layer](const auto& t, Event* e) { layer->onTouchesBegan(t, e); };
+    listener->onTouchesMoved = [layer](const auto& t, Event* e) { layer->onTouchesMoved(t, e); };
+    listener->onTouchesEnded = [layer](const auto& t, Event* e) { layer->onTouchesEnded(t, e); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
+}
+
+Vec2 toLayerPoint(const Layer* layer, const std::vector<Touch*>& touches) {
+    const Touch* last = touches.back();
+    const Vec2 gl = Director::getInstance()->convertToGL(last->getLocationInView());
+    return layer->convertToNodeSpace(gl);
+}
+
+void logTouchMoved(Vec2 p) { log("x=%3.0f,y=%3.0f", p.x, p.y); }
+
+std::unique_ptr<Sequence> pressPulse() {
+    return Sequence::create(
+        ScaleTo::create(kPulseSeconds, timesFit(kPulseFactor, fitScaleX()), timesFit(kPulseFactor, fitScaleY())),
+        ScaleTo::create(kPulseSeconds, fitScaleX(), fitScaleY()));
+}
+
+std::unique_ptr<Sequence> pressPulseMean() {
+    return Sequence::create(ScaleTo::create(kPulseSeconds, timesFit(kPulseFactor, fitScaleMean())),
+                            ScaleTo::create(kPulseSeconds, fitScaleMean()));
+}
+
+unsigned playEffect(const char* file) {
+    return AudioEngine::shared().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+void addBackgroundShine(Layer* layer) {
+    ParticleSystem* shine = ParticleSystem::create(kBackgroundShine);
+    shine->setPosition(fitPoint(384, 512));
+    shine->setScale(fitScaleMean());
+    layer->addChild(shine, 0);
+}
+
+ParticleSystem* addEventParticle(Layer* layer, Vec2 position) {
+    ParticleSystem* particle = ParticleSystem::create(kEventParticle);
+    particle->setPosition(position);
+    particle->setScale(fitScaleMean());
+    layer->addChild(particle, 0);
+    particle->stopSystem();
+    return particle;
+}
+
+void registerKeypadListener(Layer* layer) {
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyReleased = [layer](KeyCode key, Event* e) { layer->onKeyReleased(key, e); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, layer);
+    layer->setKeyboardListener(listener);
+}
+
+bool isBackKey(KeyCode key) { return key == KeyCode::Back; }

@@ -1,0 +1,99 @@
+// What every screen is built from: the fit factors and position notation, the screen
+// factories, touch points in the layer's space, press pulses, the one way of playing a sound
+// effect, the shared emitters, and the back key that rests for a second after use.
+#pragma once
+
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/director.h"
+#include "engine/events.h"
+#include "engine/layer.h"
+#include "engine/math.h"
+#include "engine/particles.h"
+
+// --- fit factors (recomputed from screenSize at every use) -------------------------------------
+
+float fitScaleX();
+float fitScaleY();
+float fitScaleMean();
+// A design position (x, y) as the screens write it: (fitScaleX · x, fitScaleY · y).
+engine::Vec2 fitPoint(float x, float y);
+// k × a fit factor, with k applied in double precision ("0.9 × fit").
+float timesFit(double k, float fit);
+
+// --- factories ----------------------------------------------------------------------------------
+
+// The static factory of a screen class: construct without throwing, run the set-up, hand the
+// object to the autorelease pool; null (and the object destroyed) if the set-up fails.
+template <class Screen>
+Screen* createScreen() {
+    Screen* screen = new (std::nothrow) Screen();
+    if (!screen) return nullptr;
+    if (!screen->init()) {
+        screen->release();
+        return nullptr;
+    }
+    screen->autorelease();
+    return screen;
+}
+
+// The static scene factory: an empty scene holding the screen as its only child (z 0).
+template <class Screen>
+engine::Scene* createScreenScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (Screen* layer = Screen::create()) scene->addChild(layer, 0);
+    return scene;
+}
+
+// Replaces the running scene with a new scene of `Screen`, without a transition.
+template <class Screen>
+void goToScreen() {
+    engine::Director::getInstance()->replaceScene(Screen::createScene());
+}
+
+// --- touches ------------------------------------------------------------------------------------
+
+// Registers the screen's own all-at-once touch listener (began, moved, ended to the layer's
+// three handlers) at scene-graph priority. It lives as long as the layer.
+void registerScreenTouchListener(engine::Layer* layer);
+// The last touch of the batch in the layer's own space (undoing any scale of the scene).
+engine::Vec2 toLayerPoint(const engine::Layer* layer, const std::vector<engine::Touch*>& touches);
+// Logs the point of a touch-moved batch as the screens do.
+void logTouchMoved(engine::Vec2 point);
+
+// --- press feedback -----------------------------------------------------------------------------
+
+// 0.2 s down to 0.9 of the fit scale per axis, then 0.2 s back.
+std::unique_ptr<engine::Sequence> pressPulse();
+// The same with the uniform fitScaleMean.
+std::unique_ptr<engine::Sequence> pressPulseMean();
+
+// --- sound --------------------------------------------------------------------------------------
+
+inline constexpr const char* kTapSound = "tap button.mp3";
+inline constexpr const char* kSparkleSound = "particle_sparkle.mp3";
+inline constexpr const char* kBackgroundMusic = "BackgroudMusic.mp3";
+
+// Plays an effect the one way the game does: no looping, pitch 1, pan 0, gain 1.
+unsigned playEffect(const char* file);
+
+// --- shared emitters ----------------------------------------------------------------------------
+
+// The background glow: at (384, 512), scale fit, z 0, running for the life of the screen.
+void addBackgroundShine(engine::Layer* layer);
+// The celebration burst at `position`, scale fit, stopped until the screen resets it.
+engine::ParticleSystem* addEventParticle(engine::Layer* layer, engine::Vec2 position);
+
+// --- back key -----------------------------------------------------------------------------------
+
+inline constexpr const char* kEnableKeypadKey = "enableKeypad";
+inline constexpr float kKeypadRestSeconds = 1.0f;
+
+// Set-up steps of the back key: registers a keyboard listener (key releases to the layer's
+// onKeyReleased) as the layer's own, so that its keyboard switch governs it.
+void registerKeypadListener(engine::Layer* layer);
+// True for the back key, the only key the screens answer.
+bool isBackKey(engine::KeyCode key);

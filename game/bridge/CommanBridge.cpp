@@ -1,0 +1,95 @@
+#include "bridge/CommanBridge.h"
+
+#include "app/Globals.h"
+#include "engine/actions.h"
+#include "engine/application.h"
+#include "engine/director.h"
+#include "engine/jni.h"
+#include "engine/log.h"
+#include "engine/store.h"
+
+using namespace engine;
+
+const char* AppActivityClassName = "org/glimmerparlor/app/AppActivity";
+const char* const kMoreGamesLink = "https://glimmerparlor.org/more-games";
+
+namespace {
+
+constexpr float kViewScaleSeconds = 1.0f;
+
+// Finds the host's static method `name` and calls it with `args`. Returns whether the host
+// method ran (also when it threw: the engine then logs and clears the exception).
+bool callHost(const char* name, const char* signature, const jvalue* args = nullptr) {
+    jni::StaticMethod method;
+    if (!jni::getStaticMethodInfo(method, AppActivityClassName, name, signature)) return false;
+    jni::callStaticVoidMethod(method, args);
+    method.env->DeleteLocalRef(method.classID);
+    return true;
+}
+
+// Keeps the host class's loader for lookups from threads that cannot see it (see engine jni.h).
+void rememberHost(JNIEnv* env, jobject host) {
+    if (!env || !host) return;
+    jclass hostClass = env->GetObjectClass(host);
+    jni::rememberClassLoaderOf(env, hostClass);
+    env->DeleteLocalRef(hostClass);
+}
+
+}  // namespace
+
+void CommanBridge::loadBannerAd() {}
+
+void CommanBridge::showBannerAd() { callHost("showAd", "()V"); }
+
+void CommanBridge::hideBannerAd() { callHost("hideAd", "()V"); }
+
+void CommanBridge::showFullAd() { callHost("displayInterstitial", "()V"); }
+
+void CommanBridge::showExitDialog() {
+    if (callHost("showExitPop", "()V")) log("show exit pop");
+}
+
+void CommanBridge::showLoadingBar() {
+    if (callHost("showLoadingBar", "()V")) log("Loading...");
+}
+
+void CommanBridge::openShareSheet(const char* path) {
+    jni::StaticMethod method;
+    if (!jni::getStaticMethodInfo(method, AppActivityClassName, "sharePhoto", "(Ljava/lang/String;)V")) return;
+    // Decoded here rather than by NewStringUTF, which mangles characters outside the basic
+    // plane and invalid bytes.
+    jstring text = jni::newStringUTF8(method.env, path ? path : "");
+    jvalue arg;
+    arg.l = text;
+    jni::callStaticVoidMethod(method, &arg);
+    if (text) method.env->DeleteLocalRef(text);
+    method.env->DeleteLocalRef(method.classID);
+    log("SharePhoto");
+}
+
+void CommanBridge::moreApp() { Application::getInstance()->openURL(kMoreGamesLink); }
+
+void CommanBridge::resetViewScale1() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return;  // before the first frame there is nothing to scale
+    scene->runAction(ScaleTo::create(kViewScaleSeconds, 1.0f, viewScaleRatio));
+}
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_resetViewScale(JNIEnv* env, jobject thiz,
+                                                                            jfloat ratio) {
+    rememberHost(env, thiz);
+    viewScaleRatio = ratio;
+    Store::shared().setFloat("AdScaleRatio", viewScaleRatio);
+    Store::shared().flush();
+    CommanBridge::resetViewScale1();
+    log("SCALE AD = %f", static_cast<double>(viewScaleRatio));
+}
+
+JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_saveShareCallback(JNIEnv* env, jobject thiz) {
+    rememberHost(env, thiz);
+    log("Share Done");
+}
+
+}  // extern "C"
