@@ -236,15 +236,22 @@ private:
 
 // --- composition ------------------------------------------------------------------------------
 
+// The parts of a composite, in order.
+template <class... A>
+std::vector<FiniteActionPtr> partList(std::unique_ptr<A>... parts) {
+    std::vector<FiniteActionPtr> list;
+    list.reserve(sizeof...(parts));
+    (list.push_back(std::move(parts)), ...);
+    return list;
+}
+
 // Each part runs to completion before the next starts (and captures its start state then).
 class Sequence : public FiniteTimeAction {
 public:
     static std::unique_ptr<Sequence> create(std::vector<FiniteActionPtr> parts);
     template <class... A>
     static std::unique_ptr<Sequence> create(std::unique_ptr<A>... parts) {
-        std::vector<FiniteActionPtr> v;
-        (v.push_back(std::move(parts)), ...);
-        return create(std::move(v));
+        return create(partList(std::move(parts)...));
     }
     void startWithTarget(Node* target) override;
     void update(double t) override;
@@ -264,9 +271,7 @@ public:
     static std::unique_ptr<Spawn> create(std::vector<FiniteActionPtr> parts);
     template <class... A>
     static std::unique_ptr<Spawn> create(std::unique_ptr<A>... parts) {
-        std::vector<FiniteActionPtr> v;
-        (v.push_back(std::move(parts)), ...);
-        return create(std::move(v));
+        return create(partList(std::move(parts)...));
     }
     void startWithTarget(Node* target) override;
     void update(double t) override;
@@ -310,29 +315,40 @@ private:
     double elapsed_ = 0;  // within the current round
 };
 
-// The standard back curves with overshoot 1.70158.
-class EaseBackIn : public FiniteTimeAction {
+// Runs `inner` with its progress passed through an easing curve.
+class EaseAction : public FiniteTimeAction {
 public:
-    static std::unique_ptr<EaseBackIn> create(FiniteActionPtr inner);
     void startWithTarget(Node* target) override;
     void update(double t) override;
     void stop() override;
 
+protected:
+    explicit EaseAction(FiniteActionPtr inner);
+    // The eased progress; ease(0) = 0 and ease(1) = 1, values outside [0, 1] between.
+    virtual double ease(double t) const = 0;
+
 private:
-    explicit EaseBackIn(FiniteActionPtr inner);
     FiniteActionPtr inner_;
 };
 
-class EaseBackOut : public FiniteTimeAction {
+// The standard back curves with overshoot 1.70158: back-in first moves away from the target,
+// back-out overshoots it.
+class EaseBackIn : public EaseAction {
 public:
-    static std::unique_ptr<EaseBackOut> create(FiniteActionPtr inner);
-    void startWithTarget(Node* target) override;
-    void update(double t) override;
-    void stop() override;
+    static std::unique_ptr<EaseBackIn> create(FiniteActionPtr inner);
 
 private:
-    explicit EaseBackOut(FiniteActionPtr inner);
-    FiniteActionPtr inner_;
+    using EaseAction::EaseAction;
+    double ease(double t) const override;
+};
+
+class EaseBackOut : public EaseAction {
+public:
+    static std::unique_ptr<EaseBackOut> create(FiniteActionPtr inner);
+
+private:
+    using EaseAction::EaseAction;
+    double ease(double t) const override;
 };
 
 // --- the engine's list of running actions -----------------------------------------------------

@@ -398,44 +398,35 @@ void RepeatForever::stop() {
     Action::stop();
 }
 
-namespace {
-double backIn(double t) { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }
-double backOut(double t) {
-    t -= 1;
-    return t * t * ((kBackOvershoot + 1) * t + kBackOvershoot) + 1;
+EaseAction::EaseAction(FiniteActionPtr inner)
+    : FiniteTimeAction(inner->getDuration()), inner_(std::move(inner)) {}
+
+void EaseAction::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    adopt(*inner_);
+    inner_->startWithTarget(target);
 }
-}  // namespace
+
+void EaseAction::update(double t) { inner_->update(t == 1.0 ? 1.0 : ease(t)); }
+
+void EaseAction::stop() {
+    inner_->stop();
+    FiniteTimeAction::stop();
+}
 
 std::unique_ptr<EaseBackIn> EaseBackIn::create(FiniteActionPtr inner) {
     return std::unique_ptr<EaseBackIn>(new EaseBackIn(std::move(inner)));
 }
-EaseBackIn::EaseBackIn(FiniteActionPtr inner)
-    : FiniteTimeAction(inner->getDuration()), inner_(std::move(inner)) {}
-void EaseBackIn::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    adopt(*inner_);
-    inner_->startWithTarget(target);
-}
-void EaseBackIn::update(double t) { inner_->update(t == 1.0 ? 1.0 : backIn(t)); }
-void EaseBackIn::stop() {
-    inner_->stop();
-    FiniteTimeAction::stop();
-}
+
+double EaseBackIn::ease(double t) const { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }
 
 std::unique_ptr<EaseBackOut> EaseBackOut::create(FiniteActionPtr inner) {
     return std::unique_ptr<EaseBackOut>(new EaseBackOut(std::move(inner)));
 }
-EaseBackOut::EaseBackOut(FiniteActionPtr inner)
-    : FiniteTimeAction(inner->getDuration()), inner_(std::move(inner)) {}
-void EaseBackOut::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    adopt(*inner_);
-    inner_->startWithTarget(target);
-}
-void EaseBackOut::update(double t) { inner_->update(t == 1.0 ? 1.0 : backOut(t)); }
-void EaseBackOut::stop() {
-    inner_->stop();
-    FiniteTimeAction::stop();
+
+double EaseBackOut::ease(double t) const {
+    t -= 1;
+    return t * t * ((kBackOvershoot + 1) * t + kBackOvershoot) + 1;
 }
 
 // --- the manager ------------------------------------------------------------------------------
