@@ -1,0 +1,37 @@
+// The executable's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Options {
+    bool headless = false;
+    std::string assets;                  // folder of pictures, property lists and sounds
+    std::optional<std::string> dataDir;  // none: the store's default per-user folder
+    int width = 768;                     // frame size in pixels
+    int height = 1024;
+    std::optional<std::uint32_t> seed;   // none: a seed from the system
+    std::optional<std::string> script;   // "-" is standard input
+    std::optional<std::string> logFile;  // none: standard error
+    std::optional<std::string> traceFile;
+    bool help = false;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // empty on success; otherwise one line saying what is wrong
+};
+
+// Parses the arguments after the program name. Options take their value as the next argument
+// or after '=' ("--seed 7", "--seed=7"). `defaultAssets` is the folder used without --assets.
+// Checks only the form of the values; whether folders and files exist is checked by the runner.
+ParsedOptions parseOptions(const std::vector<std::string>& args, const std::string& defaultAssets);
+
+// The --help text.
+std::string usage();
+
+}  // namespace desktop

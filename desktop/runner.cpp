@@ -1,0 +1,448 @@
+#include "runner.h"
+
+#include <SDL.h>
+#include <jni.h>
+
+#include <cerrno>
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/glview.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/renderer.h"
+#include "engine/store.h"
+#include "engine/trace.h"
+#include "options.h"
+#include "scene_query.h"
+#include "script.h"
+#include "window.h"
+
+// The host's two callbacks into the game library, exported by it under their JNI names. The
+// game ignores the environment and the object, so the runner passes null for both.
+extern "C" {
+JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_resetViewScale(JNIEnv* env, jobject self,
+                                                                           jfloat ratio);
+JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_saveShareCallback(JNIEnv* env, jobject self);
+}
+
+namespace desktop {
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::TouchPhase;
+using engine::Vec2;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kBadInput = 2;
+constexpr int kPlatformFailure = 1;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+void complain(const std::string& message) {
+    std::fputs(message.c_str(), stderr);
+    std::fputc('\n', stderr);
+}
+
+// The whole of `path` ("-" is standard input).
+bool readScript(const std::string& path, std::string& out, std::string& error) {
+    File owned;
+    std::FILE* in = stdin;
+    if (path != "-") {
+        owned.reset(std::fopen(path.c_str(), "rb"));
+        if (!owned) {
+            error = "cannot read script " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        in = owned.get();
+    }
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) out.append(buffer, n);
+    if (std::ferror(in)) {
+        error = "cannot read script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// A line-buffered file for the log or the trace, so a crash loses no finished line.
+File openForWriting(const std::string& path, const std::string& option, std::string& error) {
+    File f(std::fopen(path.c_str(), "w"));
+    if (!f) {
+        error = "cannot write " + option + " " + path + ": " + std::strerror(errno);
+        return f;
+    }
+    std::setvbuf(f.get(), nullptr, _IOLBF, BUFSIZ);
+    return f;
+}
+
+// Keeps SDL video, and the GL driver with it, for the rest of the process. Renderers and
+// windows come and go, but unloading the GL driver (Mesa) strands its own allocations, which a
+// sanitizer build then reports as leaks at exit; so the runner never shuts SDL's video down.
+bool holdVideo() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_GL_LoadLibrary(nullptr);  // without GL, renderers fall back to software
+    return true;
+}
+
+void writeLine(std::FILE* f, std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fputc('\n', f);
+}
+
+class Runner {
+public:
+    Runner(const Options& options, File log, File trace)
+        : options_(options), log_(std::move(log)), trace_(std::move(trace)) {}
+
+    int run(const std::vector<Command>& script) {
+        const int launched = launch();
+        if (launched != 0) {
+            shutDown();
+            return launched;
+        }
+        if (!options_.script) {
+            // Without a script a window runs until it is closed; headless has nothing to do.
+            while (window_ && !closed_) frame();
+        }
+        for (const Command& command : script) {
+            if (closed_) break;
+            if (const auto failure = execute(command)) {
+                complain(lineMessage(command, *failure));
+                shutDown();
+                return kBadInput;
+            }
+        }
+        shutDown();
+        return 0;
+    }
+
+private:
+    // Runner time: 0 at the first frame, 1/60 s more for every frame run since. Between frames
+    // it is the start of the next frame, the one in which whatever happens now takes effect.
+    double time() const { return static_cast<double>(frames_) * kFrame; }
+    // The same time to the millisecond, as the trace writes it.
+    double timeInMilliseconds() const { return std::round(static_cast<double>(frames_) * 1000.0 / 60.0) / 1000.0; }
+
+    // Start-up in the order the Android host drives it.
+    int launch() {
+        if (log_) engine::setLogSink([f = log_.get()](std::string_view line) { writeLine(f, line); });
+        if (trace_) {
+            engine::trace::setSink([this](std::string_view line) {
+                std::fprintf(trace_.get(), "t=%.3f ", time());
+                writeLine(trace_.get(), line);
+            });
+        }
+        engine::files::setSearchPaths({options_.assets});
+        if (options_.dataDir) engine::Store::shared().setFolder(*options_.dataDir);
+        else engine::Store::shared().setDefaultLocation("glimmerparlor");
+        engine::random::setSeed(options_.seed ? *options_.seed : std::random_device{}());
+
+        if (options_.headless) {
+            engine::platform::preferHeadlessDrivers();
+            // Nothing is opened headless: the engine's "url open" trace line is the record.
+            engine::Application::setUrlOpener([](const std::string&) { return true; });
+        } else {
+            // Touches and mouse stay apart: no touch events made up from the mouse or back.
+            SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+            SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+            if (!holdVideo()) {
+                complain(std::string("glimmerparlor: cannot start SDL video: ") + SDL_GetError());
+                return kPlatformFailure;
+            }
+            // With no display SDL quietly falls back to a driver without a screen: a window
+            // nobody can see is a failure unless the environment asked for that driver.
+            const std::string driver = SDL_GetCurrentVideoDriver();
+            const char* asked = std::getenv("SDL_VIDEODRIVER");
+            if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+                complain("glimmerparlor: no display to open a window on (use --headless)");
+                return kPlatformFailure;
+            }
+        }
+
+        engine_app_init(nullptr);
+        engine::Application* app = engine::Application::getInstance();
+        if (!app) {
+            complain("glimmerparlor: the game's start hook created no application");
+            return kPlatformFailure;
+        }
+        app->initGLContextAttrs();
+
+        engine::Size frameSize(static_cast<float>(options_.width), static_cast<float>(options_.height));
+        if (!options_.headless) {
+            std::string error;
+            window_ = Window::open(options_.width, options_.height, error);
+            if (!window_) {
+                complain("glimmerparlor: " + error);
+                return kPlatformFailure;
+            }
+            frameSize = window_->drawableSize();
+            // On failure the audio engine logs why and keeps its state: the game runs silent.
+            engine::AudioEngine::shared().openDevice();
+        }
+        engine::Director::getInstance()->setOpenGLView(engine::GLView::createWithFrame("glimmerparlor", frameSize));
+
+        if (!app->applicationDidFinishLaunching()) {
+            complain("glimmerparlor: the game failed to launch");
+            return kPlatformFailure;
+        }
+        return 0;
+    }
+
+    // Lets go of everything the run made; SDL's video stays for the process (see holdVideo).
+    void shutDown() {
+        engine::Director::getInstance()->reset();
+        engine::AudioEngine::shared().closeDevice();
+        offscreen_.reset();
+        window_.reset();
+        engine::trace::setSink({});
+        engine::setLogSink({});
+        trace_.reset();
+        log_.reset();
+    }
+
+    engine::Size designSize() const { return engine::Director::getInstance()->getWinSize(); }
+    engine::GLView* view() const { return engine::Director::getInstance()->getOpenGLView(); }
+
+    // One frame: in a window the player's input first, then the game's step, then the picture.
+    void frame() {
+        if (window_ && !window_->pumpEvents({[this] { enterBackground(); }, [this] { enterForeground(); }})) {
+            closed_ = true;
+            return;
+        }
+        engine::Director* director = engine::Director::getInstance();
+        director->mainLoop(kFrame);
+        ++frames_;
+        if (window_) {
+            window_->present(director->drawList(), designSize());
+            pace();
+        }
+    }
+
+    void frames(std::int64_t n) {
+        for (std::int64_t i = 0; i < n && !closed_; ++i) frame();
+    }
+
+    // Keeps a window at 60 frames a second of real time; after a stall (more than a quarter of
+    // a second behind) it starts afresh instead of racing to catch up.
+    void pace() {
+        using Clock = std::chrono::steady_clock;
+        const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+        const auto now = Clock::now();
+        if (!paced_ || now > nextFrame_ + std::chrono::milliseconds(250)) nextFrame_ = now;
+        paced_ = true;
+        nextFrame_ += step;
+        std::this_thread::sleep_until(nextFrame_);
+    }
+
+    void enterBackground() {
+        if (background_) return;
+        background_ = true;
+        engine::Application::getInstance()->applicationDidEnterBackground();
+    }
+
+    void enterForeground() {
+        if (!background_) return;
+        background_ = false;
+        engine::Application::getInstance()->applicationWillEnterForeground();
+    }
+
+    // One touch event as its own batch, then a frame.
+    void touch(TouchPhase phase, int id, Vec2 point) {
+        if (engine::GLView* v = view()) v->handleTouches(phase, {{id, point}});
+        frame();
+    }
+
+    // The view point `tap @PICTURE` and `drag @PICTURE` aim at: the centre of the picture's
+    // on-screen box in the last frame drawn.
+    std::optional<Vec2> pictureCentre(const std::string& picture) const {
+        engine::Director* director = engine::Director::getInstance();
+        const auto box = pictureBox(director->drawList(), director->getRunningScene(), picture, designSize());
+        if (!box || !view()) return std::nullopt;
+        return view()->designToView(box->center());
+    }
+
+    std::optional<std::string> screenshot(const std::string& path) {
+        const engine::DrawList& list = engine::Director::getInstance()->drawList();
+        if (window_) {
+            if (!window_->saveScreenshot(list, designSize(), path)) return "cannot write " + path;
+            return std::nullopt;
+        }
+        // Headless rasterises only here, into a renderer made at the first screenshot.
+        if (!offscreen_ && holdVideo())
+            offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height);
+        if (!offscreen_) return std::string("cannot make an offscreen renderer");
+        offscreen_->render(list, designSize());
+        if (!offscreen_->saveScreenshot(path)) return "cannot write " + path;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> dump(const std::string& path) const {
+        File out(std::fopen(path.c_str(), "w"));
+        if (!out) return "cannot write " + path + ": " + std::strerror(errno);
+        const std::string text = dumpGame(timeInMilliseconds()).dump(2) + "\n";
+        if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() || std::fflush(out.get()) != 0)
+            return "cannot write " + path + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+
+    // Carries out one script command. Returns why when it cannot.
+    std::optional<std::string> execute(const Command& c) {
+        using Kind = Command::Kind;
+        Vec2 start(static_cast<float>(c.x1), static_cast<float>(c.y1));
+        if (!c.picture.empty()) {
+            const auto centre = pictureCentre(c.picture);
+            if (!centre) return "nothing shows " + c.picture;
+            start = *centre;
+        }
+        switch (c.kind) {
+            case Kind::Wait:
+                frames(c.frames);
+                break;
+            case Kind::Down:
+                touch(TouchPhase::Began, c.touchId, start);
+                break;
+            case Kind::Move:
+                touch(TouchPhase::Moved, c.touchId, start);
+                break;
+            case Kind::Up:
+                touch(TouchPhase::Ended, c.touchId, start);
+                break;
+            case Kind::Tap:
+                touch(TouchPhase::Began, 0, start);
+                touch(TouchPhase::Ended, 0, start);
+                break;
+            case Kind::Drag: {
+                const Vec2 end(static_cast<float>(c.x2), static_cast<float>(c.y2));
+                touch(TouchPhase::Began, 0, start);
+                for (std::int64_t k = 1; k <= c.frames && !closed_; ++k) {
+                    const double f = static_cast<double>(k) / static_cast<double>(c.frames);
+                    touch(TouchPhase::Moved, 0,
+                          {static_cast<float>(start.x + (end.x - start.x) * f),
+                           static_cast<float>(start.y + (end.y - start.y) * f)});
+                }
+                if (!closed_) touch(TouchPhase::Ended, 0, end);
+                break;
+            }
+            case Kind::KeyBack:
+                if (engine::GLView* v = view()) {
+                    v->handleKey(engine::KeyCode::Back, true);
+                    v->handleKey(engine::KeyCode::Back, false);
+                }
+                frame();
+                break;
+            case Kind::Background:
+                enterBackground();
+                frame();
+                break;
+            case Kind::Foreground:
+                enterForeground();
+                frame();
+                break;
+            case Kind::HostResetViewScale:
+                Java_org_glimmerparlor_app_AppActivity_resetViewScale(nullptr, nullptr, c.ratio);
+                frame();
+                break;
+            case Kind::HostSaveShareCallback:
+                Java_org_glimmerparlor_app_AppActivity_saveShareCallback(nullptr, nullptr);
+                frame();
+                break;
+            case Kind::Screenshot:
+                if (auto failure = screenshot(c.file)) return failure;
+                frame();
+                break;
+            case Kind::Dump:
+                if (auto failure = dump(c.file)) return failure;
+                frame();
+                break;
+        }
+        return std::nullopt;
+    }
+
+    const Options& options_;
+    File log_;
+    File trace_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<engine::Renderer> offscreen_;
+    std::uint64_t frames_ = 0;
+    bool background_ = false;
+    bool closed_ = false;
+    bool paced_ = false;
+    std::chrono::steady_clock::time_point nextFrame_;
+};
+
+}  // namespace
+
+int runMain(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParsedOptions parsed = parseOptions(args, GLIMMER_ASSET_DIR);
+    if (!parsed.error.empty()) {
+        complain("glimmerparlor: " + parsed.error + "\nTry 'glimmerparlor --help'.");
+        return kBadInput;
+    }
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::fputs(usage().c_str(), stdout);
+        return 0;
+    }
+
+    std::vector<Command> script;
+    if (o.script) {
+        std::string text, error;
+        if (!readScript(*o.script, text, error)) {
+            complain("glimmerparlor: " + error);
+            return kBadInput;
+        }
+        ParsedScript p = parseScript(text);
+        if (!p.error.empty()) {
+            complain(p.error);
+            return kBadInput;
+        }
+        script = std::move(p.commands);
+    }
+
+    std::error_code ec;
+    if (!fs::is_directory(o.assets, ec)) {
+        complain("glimmerparlor: no asset folder " + o.assets +
+                 (o.assets == GLIMMER_ASSET_DIR ? " (build the art set, or pass --assets DIR)" : ""));
+        return kBadInput;
+    }
+    if (o.dataDir && fs::exists(*o.dataDir, ec) && !fs::is_directory(*o.dataDir, ec)) {
+        complain("glimmerparlor: --data-dir " + *o.dataDir + " is not a folder");
+        return kBadInput;
+    }
+
+    std::string error;
+    File log, trace;
+    if (o.logFile && !(log = openForWriting(*o.logFile, "--log", error))) {
+        complain("glimmerparlor: " + error);
+        return kBadInput;
+    }
+    if (o.traceFile && !(trace = openForWriting(*o.traceFile, "--trace", error))) {
+        complain("glimmerparlor: " + error);
+        return kBadInput;
+    }
+    return Runner(o, std::move(log), std::move(trace)).run(script);
+}
+
+}  // namespace desktop

@@ -1,0 +1,32 @@
+# The runner with a stand-in application in place of the game: the same runner objects as the
+# glimmerparlor executable, linked with the static engine libraries (see desktop/CMakeLists.txt).
+add_executable(glimmerparlor_standin
+  ${PROJECT_SOURCE_DIR}/desktop/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/standin/standin.cpp
+)
+target_link_libraries(glimmerparlor_standin PRIVATE glimmer_runner ${GLIMMER_ENGINE_LIBRARIES})
+
+# Runs the executables as child processes, headless, on scripts.
+glimmer_test(desktop_test
+  SOURCES desktop/runner_test.cpp desktop/child_process.cpp
+  LIBS nlohmann_json::nlohmann_json
+)
+add_dependencies(desktop_test glimmerparlor_standin)
+target_compile_definitions(desktop_test PRIVATE
+  GLIMMER_TEST_STANDIN="$<TARGET_FILE:glimmerparlor_standin>"
+  GLIMMER_TEST_ASSET_DIR="${GLIMMER_ASSET_DIR}"
+)
+if(TARGET glimmerparlor)
+  add_dependencies(desktop_test glimmerparlor)
+  target_compile_definitions(desktop_test PRIVATE GLIMMER_TEST_GAME="$<TARGET_FILE:glimmerparlor>")
+endif()
+if(TARGET assets)
+  add_dependencies(glimmerparlor_standin assets)
+endif()
+
+# The window's translation of SDL events into engine input, in-process on SDL's offscreen driver.
+glimmer_test(desktop_window_test
+  SOURCES desktop/window_test.cpp ${PROJECT_SOURCE_DIR}/desktop/window.cpp
+  LIBS ${GLIMMER_ENGINE_LIBRARIES} PkgConfig::SDL2
+)
+target_include_directories(desktop_window_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)

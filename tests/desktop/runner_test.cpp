@@ -1,0 +1,493 @@
+// The runner as QA uses it: the executables started headless as child processes on scripts,
+// judged by their exit status, messages, trace, dumps and screenshots. Most stories use the
+// stand-in application (tests/desktop/standin), whose reactions are known; the stories that
+// hold for any game also run against the real game executable when the build has it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "desktop/child_process.h"
+
+namespace {
+
+using desktoptest::ChildResult;
+using desktoptest::readFile;
+using desktoptest::ScratchFolder;
+using desktoptest::writeFile;
+using Json = nlohmann::json;
+
+const std::string kStandin = GLIMMER_TEST_STANDIN;
+const std::string kAssets = GLIMMER_TEST_ASSET_DIR;
+
+// Every runner executable of the build: the stand-in, and the game once it is built.
+std::vector<std::string> executables() {
+    std::vector<std::string> out{kStandin};
+#ifdef GLIMMER_TEST_GAME
+    out.push_back(GLIMMER_TEST_GAME);
+#endif
+    return out;
+}
+
+std::string shortName(const std::string& executable) {
+    return executable == kStandin ? "standin" : "game";
+}
+
+// One headless run in a scratch folder of its own, which is also its working folder: the
+// script, trace, log, data folder and whatever the script writes live there. `options` come
+// after the usual ones, so they can replace them.
+class HeadlessRun {
+public:
+    HeadlessRun(const std::string& executable, const std::string& script, std::vector<std::string> options = {}) {
+        writeFile(dir_.path() / "script.txt", script);
+        std::vector<std::string> argv{executable, "--headless", "--assets", kAssets, "--data-dir", "data",
+                                      "--seed", "7", "--script", "script.txt", "--trace", "trace.txt",
+                                      "--log", "log.txt"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        result_ = desktoptest::runChild(argv, dir_);
+    }
+
+    int status() const { return result_.status; }
+    const std::string& err() const { return result_.err; }
+    std::string file(const std::string& name) const { return readFile(dir_.path() / name); }
+    bool has(const std::string& name) const { return std::filesystem::exists(dir_.path() / name); }
+    Json json(const std::string& name) const { return Json::parse(file(name)); }
+    std::string trace() const { return file("trace.txt"); }
+
+private:
+    ScratchFolder dir_;
+    ChildResult result_;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The values written under `key`, in order, from the trace's "store set KEY V" lines.
+std::vector<double> storedValues(const std::string& trace, const std::string& key) {
+    std::vector<double> out;
+    const std::string marker = " store set " + key + " ";
+    for (const std::string& line : linesOf(trace))
+        if (const auto at = line.find(marker); at != std::string::npos)
+            out.push_back(std::strtod(line.c_str() + at + marker.size(), nullptr));
+    return out;
+}
+
+// A trace line split into its frame (t × 60) and its event.
+struct TraceLine {
+    long frame;
+    std::string event;
+    bool operator==(const TraceLine&) const = default;
+};
+
+std::vector<TraceLine> parseTrace(const std::string& trace) {
+    std::vector<TraceLine> out;
+    for (const std::string& line : linesOf(trace)) {
+        const auto space = line.find(' ');
+        out.push_back({std::lround(std::strtod(line.c_str() + 2, nullptr) * 60.0), line.substr(space + 1)});
+    }
+    return out;
+}
+
+// Every node of a dumped tree with the box of its parent.
+void collect(const Json& node, const Json* parent, std::vector<std::pair<const Json*, const Json*>>& out) {
+    out.emplace_back(&node, parent);
+    for (const Json& child : node["children"]) collect(child, &node, out);
+}
+
+struct Box {
+    double left, bottom, width, height;
+};
+
+Box boxOf(const Json& node) {
+    const Json& b = node["box"];
+    return {b[0].get<double>(), b[1].get<double>(), b[2].get<double>(), b[3].get<double>()};
+}
+
+Box intersect(Box a, Box b) {
+    const double l = std::max(a.left, b.left), r = std::min(a.left + a.width, b.left + b.width);
+    const double d = std::max(a.bottom, b.bottom), u = std::min(a.bottom + a.height, b.bottom + b.height);
+    return {l, d, std::max(0.0, r - l), std::max(0.0, u - d)};
+}
+
+// --- the stand-in, step by step ---------------------------------------------------------------
+
+TEST(StandinRun, TracesLaunchInputAndHostCallbacksInTheOrderTheyHappen) {
+    const HeadlessRun run(kStandin,
+                          "wait 1.2              # the splash gives way to the home layer at 1 s\n"
+                          "tap @Home.png\n"
+                          "key back\n"
+                          "wait 0.1\n"
+                          "host resetViewScale 0.8\n"
+                          "host saveShareCallback\n"
+                          "dump dump.json\n");
+    ASSERT_EQ(run.status(), 0) << run.err();
+    EXPECT_EQ(run.trace(),
+              "t=0.000 store set launches 1\n"
+              "t=0.000 store flush\n"
+              "t=0.000 music play BackgroudMusic.mp3 loop\n"
+              "t=0.000 scene StandinSplash\n"
+              "t=0.983 timer next\n"
+              "t=1.000 scene StandinHome\n"
+              "t=1.217 store set touchX 384\n"
+              "t=1.217 store set touchY 512\n"
+              "t=1.217 effect play tap button.mp3 -> 1\n"
+              "t=1.217 store set homeTapped true\n"
+              "t=1.217 url open https://example.com/more games\n"
+              "t=1.217 store flush\n"
+              "t=1.250 scene StandinSplash\n"
+              "t=1.350 store set AdScaleRatio 0.8\n"
+              "t=1.350 store flush\n");
+    EXPECT_EQ(run.file("log.txt"), "D/main: engine_app_init\nCannot find picture \"missing.png\"\nsaveShareCallback\n");
+
+    const Json dump = run.json("dump.json");
+    EXPECT_DOUBLE_EQ(dump["time"].get<double>(), 1.383);
+    EXPECT_EQ(dump["scene"], "StandinSplash");
+    EXPECT_EQ(dump["store"], Json::parse(R"({"AdScaleRatio": 0.8, "homeTapped": true, "launches": 1,
+                                             "touchX": 384, "touchY": 512})"));
+    EXPECT_EQ(dump["audio"], Json::parse(R"({"music": "BackgroudMusic.mp3", "playing": true, "paused": false,
+                                             "musicVolume": 1, "effectsVolume": 1})"));
+    const Json& root = dump["root"];
+    EXPECT_EQ(root["type"], "Scene");
+    EXPECT_TRUE(root["picture"].is_null());
+    EXPECT_EQ(root["scaleY"].get<double>(), 0.8);  // the float 0.8f, written as 0.8
+    EXPECT_NE(run.file("dump.json").find("\"scaleY\": 0.8,"), std::string::npos);
+    const Json& splash = root["children"][0];
+    EXPECT_EQ(splash["type"], "StandinSplash");
+    const Json& picture = splash["children"][0];
+    for (const char* field : {"type", "picture", "x", "y", "box", "scaleX", "scaleY", "rotation", "opacity",
+                              "visible", "tag", "z", "globalZ", "actions", "children"})
+        EXPECT_TRUE(picture.contains(field)) << field;
+    EXPECT_EQ(picture["picture"], "Default1.png");
+    EXPECT_EQ(picture["x"], 384);
+    EXPECT_EQ(picture["y"], 512);
+    // The missing picture's infinite scale, and the box it makes, are written as null.
+    const Json& missing = splash["children"][1];
+    EXPECT_EQ(missing["picture"], "missing.png");
+    EXPECT_TRUE(missing["scaleX"].is_null());
+    EXPECT_EQ(missing["box"], Json::parse("[null, null, null, null]"));
+}
+
+TEST(StandinRun, TapAtPictureLandsOnTheCentreOfWhatIsShownOfIt) {
+    // A half-size frame: the point must go through the view conversion both ways.
+    const HeadlessRun run(kStandin,
+                          "wait 1.5\n"
+                          "dump boxes.json\n"
+                          "tap @Home.png\n"
+                          "tap @Level_1.png\n"
+                          "tap @Level_2.png\n"
+                          "tap @more1.png\n"
+                          "tap @setting_1.png\n",
+                          {"--window", "384x512"});
+    ASSERT_EQ(run.status(), 0) << run.err();
+
+    std::vector<std::pair<const Json*, const Json*>> nodes;
+    const Json dump = run.json("boxes.json");
+    collect(dump["root"], nullptr, nodes);
+    const Box screen{0, 0, 768, 1024};
+    // For each picture: which of its nodes is in front, and what is seen of it.
+    struct Expectation {
+        const char* picture;
+        bool clippedByScreen;  // the box pokes out of the design space
+        bool clippedByParent;  // the box pokes out of a clip window
+    };
+    const Expectation expectations[] = {
+        {"Home.png", false, false},
+        {"Level_1.png", true, false},    // half off the right edge
+        {"Level_2.png", false, false},   // shown twice: global z 5 puts the first one in front
+        {"more1.png", false, false},     // transparent, still tappable
+        {"setting_1.png", false, true},  // its upper half lies outside its clip window
+    };
+    const auto xs = storedValues(run.trace(), "touchX");
+    const auto ys = storedValues(run.trace(), "touchY");
+    ASSERT_EQ(xs.size(), std::size(expectations));
+    ASSERT_EQ(ys.size(), std::size(expectations));
+    for (std::size_t i = 0; i < std::size(expectations); ++i) {
+        const Expectation& e = expectations[i];
+        SCOPED_TRACE(e.picture);
+        const Json* front = nullptr;
+        const Json* parent = nullptr;
+        for (const auto& [node, up] : nodes) {
+            if ((*node)["picture"] != e.picture) continue;
+            if (!front || (*node)["globalZ"].get<double>() > (*front)["globalZ"].get<double>()) {
+                front = node;
+                parent = up;
+            }
+        }
+        ASSERT_NE(front, nullptr);
+        const Box whole = boxOf(*front);
+        Box seen = intersect(whole, screen);
+        if (e.clippedByParent) seen = intersect(seen, boxOf(*parent));
+        // The fixture really has the case: the seen part differs from the whole exactly when expected.
+        EXPECT_EQ(seen.width * seen.height < whole.width * whole.height, e.clippedByScreen || e.clippedByParent);
+        EXPECT_NEAR(xs[i], seen.left + seen.width / 2, 1e-3);
+        EXPECT_NEAR(ys[i], seen.bottom + seen.height / 2, 1e-3);
+    }
+    // Global z, not tree order, decides: the front "Level_2.png" is the first one in the tree.
+    const auto firstLevel2 = std::find_if(nodes.begin(), nodes.end(),
+                                          [](const auto& n) { return (*n.first)["picture"] == "Level_2.png"; });
+    EXPECT_EQ((*firstLevel2->first)["globalZ"], 5);
+}
+
+TEST(StandinRun, DragMovesOncePerFrameAlongTheLineAndEveryTouchEventTakesAFrame) {
+    const HeadlessRun run(kStandin,
+                          "wait 1.2\n"
+                          "drag 100 900 300 700 0.5\n"  // 30 moves, then up at the end point
+                          "down 3 10 20\n"
+                          "move 3 30 40\n"
+                          "up 3 50 60\n");
+    ASSERT_EQ(run.status(), 0) << run.err();
+    const auto moves = storedValues(run.trace(), "moves");
+    ASSERT_EQ(moves.size(), 31u);
+    EXPECT_EQ(moves.back(), 31);
+    EXPECT_EQ(storedValues(run.trace(), "touchX"), (std::vector<double>{300, 50}));
+    EXPECT_EQ(storedValues(run.trace(), "touchY"), (std::vector<double>{1024 - 700, 1024 - 60}));
+    // One frame per event: the drag's down in frame 72, its 30 moves in 73..102, its up in
+    // 103; then down, move and up in 104, 105 and 106.
+    const auto trace = parseTrace(run.trace());
+    auto has = [&](const TraceLine& line) { return std::find(trace.begin(), trace.end(), line) != trace.end(); };
+    EXPECT_TRUE(has({73, "store set moves 1"}));
+    EXPECT_TRUE(has({102, "store set moves 30"}));
+    EXPECT_TRUE(has({103, "store set touchX 300"}));
+    EXPECT_TRUE(has({105, "store set moves 31"}));
+    EXPECT_TRUE(has({106, "store set touchX 50"}));
+}
+
+TEST(StandinRun, BackgroundStopsGameTimeWhileRunnerTimeGoesOn) {
+    // The same game time (150 running frames) reached straight and with a second in the
+    // background: 63 frames stand still (the background frame, 60 waited, two dumps).
+    const HeadlessRun straight(kStandin, "wait 2.5\ndump end.json\n");
+    const HeadlessRun paused(kStandin,
+                             "wait 1.5\n"
+                             "background\n"
+                             "wait 0.5\n"
+                             "dump during1.json\n"
+                             "wait 0.5\n"
+                             "dump during2.json\n"
+                             "foreground\n"
+                             "wait 0.9833\n"  // 59 frames: 90 + 1 + 59 = 150 running frames
+                             "dump end.json\n");
+    ASSERT_EQ(straight.status(), 0) << straight.err();
+    ASSERT_EQ(paused.status(), 0) << paused.err();
+
+    const Json during1 = paused.json("during1.json"), during2 = paused.json("during2.json");
+    EXPECT_EQ(during2["root"], during1["root"]) << "actions moved in the background";
+    EXPECT_EQ(during2["audio"]["paused"], true);
+    EXPECT_EQ(during2["audio"]["playing"], false);
+    EXPECT_NEAR(during2["time"].get<double>() - during1["time"].get<double>(), 31.0 / 60.0, 1e-3);
+
+    const Json a = straight.json("end.json"), b = paused.json("end.json");
+    EXPECT_EQ(b["root"], a["root"]);
+    EXPECT_EQ(b["audio"], a["audio"]);
+    EXPECT_DOUBLE_EQ(a["time"].get<double>(), 2.5);
+    EXPECT_DOUBLE_EQ(b["time"].get<double>(), 3.55);
+
+    // Everything the game did from the background on happens exactly 63 frames later.
+    constexpr long kBackgroundFrame = 90, kStill = 63;
+    std::vector<TraceLine> expected;
+    bool pausedYet = false;
+    for (TraceLine line : parseTrace(straight.trace())) {
+        if (line.frame >= kBackgroundFrame && !pausedYet) {
+            expected.push_back({kBackgroundFrame, "music pause"});
+            expected.push_back({kBackgroundFrame + kStill, "music resume"});
+            pausedYet = true;
+        }
+        if (line.frame >= kBackgroundFrame) line.frame += kStill;
+        expected.push_back(line);
+    }
+    ASSERT_TRUE(pausedYet);
+    EXPECT_EQ(parseTrace(paused.trace()), expected);
+    EXPECT_NE(paused.trace().find("timer tick"), std::string::npos);
+}
+
+TEST(StandinRun, TheDataFolderKeepsTheStoreBetweenRuns) {
+    ScratchFolder shared;
+    const std::string data = shared / "data";
+    const HeadlessRun first(kStandin, "wait 0.1\n", {"--data-dir", data});
+    const HeadlessRun second(kStandin, "dump d.json\n", {"--data-dir", data});
+    ASSERT_EQ(second.status(), 0) << second.err();
+    EXPECT_EQ(second.json("d.json")["store"]["launches"], 2);
+    EXPECT_TRUE(second.json("d.json")["scene"].is_null());  // no frame had run yet
+}
+
+// --- a script line that cannot be carried out -------------------------------------------------
+
+struct Impossible {
+    const char* script;
+    const char* message;
+};
+
+void PrintTo(const Impossible& u, std::ostream* out) { *out << u.message; }
+
+class ImpossibleLine : public ::testing::TestWithParam<Impossible> {};
+
+TEST_P(ImpossibleLine, StopsTheRunAtThatLine) {
+    const HeadlessRun run(kStandin, GetParam().script);
+    EXPECT_EQ(run.status(), 2);
+    EXPECT_EQ(run.err(), std::string(GetParam().message) + "\n");
+    EXPECT_FALSE(run.has("after.json")) << "the script went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Standin, ImpossibleLine,
+    ::testing::Values(
+        Impossible{"wait 1.5\ntap @Level_3.png\ndump after.json\n",
+                "script line 2: tap @Level_3.png: nothing shows Level_3.png"},  // hidden
+        Impossible{"wait 1.5\n\n# nothing by that name\ndrag @Nothing.png 1 2 0.5\ndump after.json\n",
+                "script line 4: drag @Nothing.png 1 2 0.5: nothing shows Nothing.png"},
+        Impossible{"tap @Default1.png\ndump after.json\n",  // nothing has been drawn before the first frame
+                "script line 1: tap @Default1.png: nothing shows Default1.png"},
+        Impossible{"wait 0.5\ndump no-such-folder/d.json\ndump after.json\n",
+                "script line 2: dump no-such-folder/d.json: cannot write no-such-folder/d.json: "
+                "No such file or directory"},
+        Impossible{"wait 0.5\nscreenshot no-such-folder/s.png\ndump after.json\n",
+                "script line 2: screenshot no-such-folder/s.png: cannot write no-such-folder/s.png"}));
+
+// --- every executable -------------------------------------------------------------------------
+
+class AnyGame : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(AnyGame, SameSeedAndScriptGiveTheSameTraceDumpAndPictures) {
+    const std::string script =
+        "wait 3\n"
+        "screenshot first.png\n"
+        "tap 384 924\n"
+        "drag 100 500 600 500 0.5\n"
+        "key back\n"
+        "wait 1.5\n"
+        "screenshot second.png\n"
+        "dump dump.json\n";
+    const HeadlessRun one(GetParam(), script), two(GetParam(), script);
+    ASSERT_EQ(one.status(), 0) << one.err();
+    ASSERT_EQ(two.status(), 0) << two.err();
+    EXPECT_NE(one.trace().find(" scene "), std::string::npos);
+    EXPECT_EQ(one.trace(), two.trace());
+    EXPECT_EQ(one.file("dump.json"), two.file("dump.json"));
+    for (const char* picture : {"first.png", "second.png"}) {
+        const std::string png = one.file(picture);
+        ASSERT_GT(png.size(), 8u) << picture;
+        EXPECT_EQ(png.substr(1, 3), "PNG");
+        EXPECT_TRUE(png == two.file(picture)) << picture << " differs between the runs";
+    }
+}
+
+TEST_P(AnyGame, HeadlessRunWithoutAScriptLaunchesAndEnds) {
+    ScratchFolder dir;
+    const auto result = desktoptest::runChild(
+        {GetParam(), "--headless", "--assets", kAssets, "--data-dir", "data", "--trace", "trace.txt"}, dir);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(readFile(dir.path() / "trace.txt").find("store flush"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runners, AnyGame, ::testing::ValuesIn(executables()),
+                         [](const auto& info) { return shortName(info.param); });
+
+// Bad input: a message on standard error, exit status 2, and nothing run (no trace written, no
+// store saved).
+struct BadInput {
+    const char* name;
+    std::vector<std::string> options;
+    const char* script;
+    const char* message;
+};
+
+const BadInput kBadInputs[] = {
+    {"UnknownOption", {"--fly"}, "", "glimmerparlor: unknown option --fly"},
+    {"StrayArgument", {"extra"}, "", "glimmerparlor: unexpected argument extra"},
+    {"WindowWithoutHeight", {"--window", "768x"}, "", "glimmerparlor: bad --window 768x"},
+    {"WindowOfZero", {"--window", "0x1024"}, "", "glimmerparlor: bad --window 0x1024"},
+    {"NegativeSeed", {"--seed", "-1"}, "", "glimmerparlor: bad --seed -1"},
+    {"SeedTooLarge", {"--seed", "4294967296"}, "", "glimmerparlor: bad --seed 4294967296"},
+    {"OptionWithoutValue", {"--seed"}, "", "glimmerparlor: option --seed needs a value"},
+    {"ValueForgotten", {"--log", "--headless"}, "", "glimmerparlor: option --log needs a value"},
+    {"MissingAssetFolder", {"--assets", "no-such-folder"}, "", "glimmerparlor: no asset folder no-such-folder"},
+    {"MissingScript", {"--script", "no-such-script"}, "",
+     "glimmerparlor: cannot read script no-such-script: No such file or directory"},
+    {"ScriptIsAFolder", {"--script", "."}, "", "glimmerparlor: cannot read script .: Is a directory"},
+    {"UnwritableTrace", {"--trace", "no-such-folder/trace.txt"}, "",
+     "glimmerparlor: cannot write --trace no-such-folder/trace.txt: No such file or directory"},
+    {"DataDirIsAFile", {"--data-dir", "script.txt"}, "", "glimmerparlor: --data-dir script.txt is not a folder"},
+    {"UnknownCommand", {}, "wait 1\njump 3\n", "script line 2: jump 3: unknown command jump"},
+    {"WaitWithoutTime", {}, "wait\n", "script line 1: wait: expected wait S"},
+    {"NegativeWait", {}, "wait -1\n", "script line 1: wait -1: S must not be negative"},
+    {"WaitNotANumber", {}, "wait nan\n", "script line 1: wait nan: S is not a number: nan"},
+    {"TapWithOneCoordinate", {}, "# comment\n\n  tap 5   # short\n",
+     "script line 3: tap 5   # short: expected tap X Y or tap @PICTURE"},
+    {"TapWithoutPicture", {}, "tap @\n", "script line 1: tap @: expected a picture file name after @"},
+    {"DragTooShort", {}, "drag 1 2 3 4\n", "script line 1: drag 1 2 3 4: expected drag X1 Y1 X2 Y2 S or drag @PICTURE X2 Y2 S"},
+    {"NegativeTouchId", {}, "down -1 5 5\n", "script line 1: down -1 5 5: ID must be a whole number of 0 or more: -1"},
+    {"UnknownKey", {}, "key home\n", "script line 1: key home: unknown key home (only back)"},
+    {"BadHostRatio", {}, "host resetViewScale big\n", "script line 1: host resetViewScale big: R is not a number: big"},
+    {"CoordinateBeyondAFloat", {}, "tap 1e39 5\n", "script line 1: tap 1e39 5: X is too large: 1e39"},
+    {"UnknownHostCall", {}, "host showAd\n",
+     "script line 1: host showAd: expected host resetViewScale R or host saveShareCallback"},
+    {"DumpWithoutFile", {}, "dump\n", "script line 1: dump: expected dump FILE"},
+    {"BackgroundWithArgument", {}, "background now\n", "script line 1: background now: expected background alone"},
+};
+
+void PrintTo(const BadInput& bad, std::ostream* out) { *out << bad.name; }
+
+class RefusesBadInput : public ::testing::TestWithParam<std::tuple<std::string, BadInput>> {};
+
+TEST_P(RefusesBadInput, BeforeAnythingRuns) {
+    const auto& [executable, bad] = GetParam();
+    const HeadlessRun run(executable, bad.script, bad.options);
+    EXPECT_EQ(run.status(), 2);
+    EXPECT_EQ(run.err().rfind(bad.message, 0), 0u) << run.err();
+    EXPECT_FALSE(run.has("trace.txt"));
+    EXPECT_FALSE(run.has("data/settings.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runners, RefusesBadInput,
+                         ::testing::Combine(::testing::ValuesIn(executables()), ::testing::ValuesIn(kBadInputs)),
+                         [](const auto& info) {
+                             return shortName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+// --- the window ---------------------------------------------------------------------------------
+
+// The window path end to end on a virtual X display (skipped where xvfb-run is missing): the
+// script runs in real time in a real window, with whatever sound device the machine has.
+TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 1.2\ntap @Home.png\nscreenshot shot.png\ndump dump.json\n");
+    const auto result = desktoptest::runChild(
+        {"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", kStandin, "--assets", kAssets, "--data-dir", "data",
+         "--script", "script.txt", "--trace", "trace.txt", "--log", "log.txt"},
+        dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string trace = readFile(dir.path() / "trace.txt");
+    EXPECT_NE(trace.find("t=1.000 scene StandinHome\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("t=1.217 store set homeTapped true\n"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("music pause"), std::string::npos) << "the window's own start-up read as minimising";
+    const std::string png = readFile(dir.path() / "shot.png");
+    ASSERT_GT(png.size(), 24u);
+    // The PNG header's size: the window's drawable, 768 x 1024 on this virtual screen.
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 768u);
+    EXPECT_EQ(be32(20), 1024u);
+    EXPECT_EQ(Json::parse(readFile(dir.path() / "dump.json"))["scene"], "StandinHome");
+}
+
+TEST(WindowRun, WithoutADisplayRefusesInsteadOfRunningUnseen) {
+    ScratchFolder dir;
+    const auto result = desktoptest::runChild(
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", kStandin, "--assets", kAssets,
+         "--data-dir", "data", "--trace", "trace.txt"},
+        dir);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("glimmerparlor: no display to open a window on (use --headless)"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(readFile(dir.path() / "trace.txt"), "");
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+// What the player does with the desktop window reaches the game as the Android host would hand
+// it over: SDL events are pushed into the real queue, the window turns them into engine input,
+// and a frame delivers them to a layer of a running scene.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/events.h"
+#include "engine/platform.h"
+#include "support/engine_test.h"
+#include "window.h"
+
+namespace {
+
+using namespace engine;
+
+// SDL video with the GL driver held for the whole program: unloading Mesa between tests strands
+// its allocations and every test would load it again.
+class VideoHeld : public ::testing::Environment {
+public:
+    void SetUp() override {
+        platform::preferHeadlessDrivers();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_LoadLibrary(nullptr);
+    }
+};
+[[maybe_unused]] const auto* const videoHeld = ::testing::AddGlobalTestEnvironment(new VideoHeld);
+
+std::string describe(const char* phase, int id, Vec2 design);
+
+// A layer writing down every touch batch and key it gets, e.g. "began 0 (10, 1004)".
+class Recorder : public Layer {
+public:
+    static Recorder* create() {
+        auto* r = new Recorder();
+        r->init();
+        r->autorelease();
+        return r;
+    }
+    bool init() override {
+        Layer::init();
+        setTouchEnabled(true);
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](KeyCode k, Event*) { seen.push_back("pressed " + std::to_string(int(k))); };
+        keys->onKeyReleased = [this](KeyCode k, Event*) { seen.push_back("released " + std::to_string(int(k))); };
+        Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, this);
+        return true;
+    }
+    void onTouchesBegan(const std::vector<Touch*>& t, Event*) override { note("began", t); }
+    void onTouchesMoved(const std::vector<Touch*>& t, Event*) override { note("moved", t); }
+    void onTouchesEnded(const std::vector<Touch*>& t, Event*) override { note("ended", t); }
+
+    std::vector<std::string> seen;
+
+private:
+    void note(const char* phase, const std::vector<Touch*>& touches) {
+        for (const Touch* t : touches) seen.push_back(describe(phase, t->getId(), t->getLocation()));
+    }
+};
+
+std::string describe(const char* phase, int id, Vec2 design) {
+    return std::string(phase) + " " + std::to_string(id) + " (" + std::to_string(std::lround(design.x)) + ", " +
+           std::to_string(std::lround(design.y)) + ")";
+}
+
+void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = sym;
+    e.key.repeat = repeat;
+    return e;
+}
+
+SDL_Event windowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+
+class WindowInput : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        std::string error;
+        window = desktop::Window::open(768, 1024, error);
+        ASSERT_TRUE(window) << error;
+        // As the runner does: the view's frame is the window's drawable (which may have been
+        // scaled down to fit the screen).
+        view->setFrameSize(window->drawableSize());
+        recorder = Recorder::create();
+        Scene* scene = Scene::create();
+        scene->addChild(recorder);
+        run(scene);
+    }
+    void TearDown() override {
+        window.reset();
+        EngineTest::TearDown();
+    }
+
+    // Hands the pending SDL events to the window, then runs the frame that delivers them.
+    bool pumpAndFrame() {
+        const bool open = window->pumpEvents(lifecycle);
+        frame();
+        return open;
+    }
+
+    // What a touch at a point of the drawable (pixels, y down) is expected to look like.
+    std::string at(const char* phase, int id, float x, float y) const {
+        return describe(phase, id, view->viewToDesign({x, y}));
+    }
+    // The same for a point given as a fraction of the drawable, as SDL reports fingers.
+    std::string atFraction(const char* phase, int id, float fx, float fy) const {
+        const Size px = window->drawableSize();
+        return at(phase, id, fx * px.width, fy * px.height);
+    }
+
+    std::unique_ptr<desktop::Window> window;
+    Recorder* recorder = nullptr;
+    std::vector<std::string> lifecycleSeen;
+    desktop::Window::Lifecycle lifecycle{[this] { lifecycleSeen.push_back("background"); },
+                                         [this] { lifecycleSeen.push_back("foreground"); }};
+};
+
+TEST_F(WindowInput, OpensNoLargerThanTheScreenKeepingItsAspect) {
+    SDL_Rect usable;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    const Size px = window->drawableSize();
+    EXPECT_NEAR(px.width, std::min(768.0f, std::min(usable.w * 1.0f, usable.h * 0.75f)), 1.0);
+    EXPECT_NEAR(px.width / px.height, 0.75, 0.01);
+    EXPECT_STREQ(SDL_GetWindowTitle(window->handle()), "glimmerparlor");
+}
+
+TEST_F(WindowInput, TheMouseIsFingerZeroWhilePressed) {
+    push(mouseMotion(5, 5));  // not pressed: no touch
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 10, 20));
+    push(mouseMotion(30, 40));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 50, 60));
+    push(mouseMotion(70, 80));
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT));  // only the left button touches
+    ASSERT_TRUE(pumpAndFrame());
+    // The window's mouse units are its drawable's pixels here (no high-density scaling).
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{at("began", 0, 10, 20), at("moved", 0, 30, 40),
+                                                        at("ended", 0, 50, 60)}));
+}
+
+TEST_F(WindowInput, EachFingerKeepsItsOwnIdWhileItIsDown) {
+    push(finger(SDL_FINGERDOWN, 901, 0.5f, 0.25f));
+    push(finger(SDL_FINGERDOWN, 902, 0.25f, 0.5f));
+    push(finger(SDL_FINGERMOTION, 901, 0.5f, 0.5f));
+    push(finger(SDL_FINGERUP, 901, 0.5f, 0.5f));
+    push(finger(SDL_FINGERDOWN, 903, 1.0f, 1.0f));  // takes the id the first finger gave back
+    push(finger(SDL_FINGERUP, 902, 0.25f, 0.5f));
+    push(finger(SDL_FINGERMOTION, 999, 0.1f, 0.1f));  // never went down: ignored
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_EQ(recorder->seen,
+              (std::vector<std::string>{atFraction("began", 1, 0.5f, 0.25f), atFraction("began", 2, 0.25f, 0.5f),
+                                        atFraction("moved", 1, 0.5f, 0.5f), atFraction("ended", 1, 0.5f, 0.5f),
+                                        atFraction("began", 1, 1.0f, 1.0f), atFraction("ended", 2, 0.25f, 0.5f)}));
+}
+
+TEST_F(WindowInput, EscapeAndBackspaceAreTheBackKey) {
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE, true));  // auto-repeat: no second press
+    push(key(SDL_KEYUP, SDLK_ESCAPE));
+    push(key(SDL_KEYDOWN, SDLK_a));
+    push(key(SDL_KEYUP, SDLK_a));
+    push(key(SDL_KEYDOWN, SDLK_BACKSPACE));
+    push(key(SDL_KEYUP, SDLK_BACKSPACE));
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"pressed 6", "released 6", "pressed 6", "released 6"}));
+}
+
+TEST_F(WindowInput, MinimisingAndRestoringAreBackgroundAndForeground) {
+    push(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    push(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    push(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    push(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_EQ(lifecycleSeen, (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
+}
+
+TEST_F(WindowInput, TheFrameFollowsTheWindowAndClosingEndsIt) {
+    SDL_SetWindowSize(window->handle(), 384, 256);
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_EQ(view->getFrameSize(), Size(384, 256));
+    // A click now lands in design space through the new stretch: the frame's centre is the
+    // design centre, whatever the aspect.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 192, 128));
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"began 0 (384, 512)"}));
+
+    push(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_FALSE(window->pumpEvents(lifecycle));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(window->pumpEvents(lifecycle));
+}
+
+}  // namespace
+
+// Sanitizer builds: this toolchain's LeakSanitizer misreads the dynamic TLS of the GL driver
+// loaded at run time and can crash at exit; without tracking __tls_get_addr it scans it as heap.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
