@@ -449,6 +449,58 @@ INSTANTIATE_TEST_SUITE_P(Runners, RefusesBadInput,
                              return shortName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
 
+// --- the game ------------------------------------------------------------------------------------
+
+#ifdef GLIMMER_TEST_GAME
+// A first launch played from start-up through the splash, the title screen and level select,
+// and back to the title with the back key. No Java host: the host calls are "missing".
+TEST(GameRun, StartUpSplashTitleLevelSelectAndBack) {
+    const HeadlessRun run(GLIMMER_TEST_GAME,
+                          "wait 4.5\n"
+                          "tap @mainscreen_Play-Button.png\n"
+                          "wait 1.5\n"
+                          "key back\n"
+                          "wait 1\n");
+    ASSERT_EQ(run.status(), 0) << run.err();
+    EXPECT_EQ(linesOf(run.trace()), (std::vector<std::string>{
+        // Launch: the store seeded on the first launch, the sound switched on, the splash.
+        "t=0.000 store set AdScaleRatio 1",
+        "t=0.000 store flush",
+        "t=0.000 store set isGameLaunchFirstTime true",
+        "t=0.000 store flush",
+        "t=0.000 store set isMusicOn true",
+        "t=0.000 store flush",
+        "t=0.000 store set isMusicOn true",
+        "t=0.000 store flush",
+        "t=0.000 music volume 1",
+        "t=0.000 effects volume 1",
+        "t=0.000 scene SplashScreen",
+        // 2.5 s later the title screen is built (starting the music) and starts next frame.
+        "t=2.483 timer gotoHome",
+        "t=2.483 music play BackgroudMusic.mp3 loop",
+        "t=2.500 scene Main_Screen",
+        "t=2.583 timer 1",
+        "t=3.483 timer enableKeypad",
+        "t=3.483 timer 2",
+        // The play button: a sparkle and level select, whose ad request comes a second later.
+        "t=4.500 effect play particle_sparkle.mp3 -> 1",
+        "t=4.517 scene Level_Screen",
+        "t=5.500 timer enableKeypad",
+        "t=5.500 host call displayInterstitial ()V missing",
+        // The back key: the title again, asking for the same music again.
+        "t=6.033 music play BackgroudMusic.mp3 loop",
+        "t=6.050 scene Main_Screen",
+        "t=6.133 timer 1",
+        "t=7.033 timer enableKeypad",
+        "t=7.033 timer 2",
+    }));
+    const std::vector<std::string> log = linesOf(run.file("log.txt"));
+    ASSERT_EQ(log.size(), 2u) << run.file("log.txt");
+    EXPECT_EQ(log[0], "D/main: engine_app_init");
+    EXPECT_NE(log[1].find("displayInterstitial"), std::string::npos);
+}
+#endif
+
 // --- the window ---------------------------------------------------------------------------------
 
 // The window path end to end on a virtual X display (skipped where xvfb-run is missing): the
