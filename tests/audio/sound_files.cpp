@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
-#include <unistd.h>
 
 namespace audiotest {
 
@@ -51,25 +48,6 @@ std::string wavBytes(const WavSpec& spec) {
     out += "data";
     put32(out, static_cast<std::uint32_t>(samples.size()));
     return out + samples;
-}
-
-ScratchFolder::ScratchFolder() {
-    static std::atomic<int> serial{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("glimmer-audio-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-    std::filesystem::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-std::string ScratchFolder::write(const std::string& name, std::string_view bytes) const {
-    const std::filesystem::path file = path_ / name;
-    std::ofstream(file, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file.string();
 }
 
 std::string generatedFolder() { return GLIMMER_TEST_ASSET_DIR; }

@@ -1,11 +1,12 @@
-// Sound files for the audio tests: WAV files written in code, a scratch folder for them, and
-// the game's generated sounds.
+// Sound files for the audio tests: WAV files written in code, and the game's generated sounds.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "support/scratch_folder.h"
 
 namespace audiotest {
 
@@ -22,21 +23,7 @@ std::string wavBytes(const WavSpec& spec);
 // Just the interleaved samples of wavBytes(spec).
 std::string wavSamples(const WavSpec& spec);
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // Writes `bytes` as the file `name` in the folder and returns its full path.
-    std::string write(const std::string& name, std::string_view bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchFolder = testsupport::ScratchFolder;
 
 // The folder the build generates the game's sounds into.
 std::string generatedFolder();

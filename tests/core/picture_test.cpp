@@ -9,6 +9,7 @@
 #include "engine/sprite.h"
 #include "support/engine_test.h"
 #include "support/pictures.h"
+#include "support/scratch_folder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -19,15 +20,12 @@ class Pictures : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = fs::temp_directory_path() / ("pictures-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
         files::setSearchPaths({dir.string()});
         TextureCache::shared().clear();
     }
     void TearDown() override {
         files::setSearchPaths({});
         TextureCache::shared().clear();
-        fs::remove_all(dir);
         EngineTest::TearDown();
     }
     // Writes a w × h picture; `jpeg` chooses the format.
@@ -38,7 +36,8 @@ protected:
         ASSERT_EQ(jpeg ? IMG_SaveJPG(s, path.c_str(), 90) : IMG_SavePNG(s, path.c_str()), 0);
         SDL_FreeSurface(s);
     }
-    fs::path dir;
+    testsupport::ScratchFolder scratch{"pictures"};
+    const fs::path dir = scratch.path();
 };
 
 TEST_F(Pictures, PngAndJpegLoadByContentWithTheirOwnSize) {

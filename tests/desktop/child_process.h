@@ -1,5 +1,4 @@
-// Running a program as a child process for the runner's tests, and scratch folders for what
-// it reads and writes.
+// Running a program as a child process for the runner's tests.
 #pragma once
 
 #include <filesystem>
@@ -7,27 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace desktoptest {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // `name` inside the folder, as a string for command lines.
-    std::string operator/(std::string_view name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
-// The whole file, or an empty string when it cannot be read.
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, std::string_view bytes);
+using testsupport::readFile;
+using testsupport::ScratchFolder;
+using testsupport::writeFile;
 
 struct ChildResult {
     int status = -1;  // the exit status, or 128 + the signal that ended it

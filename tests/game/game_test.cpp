@@ -1,9 +1,7 @@
 #include "game_test.h"
 
-#include <unistd.h>
 
 #include <cmath>
-#include <fstream>
 
 #include "app/Globals.h"
 #include "engine/application.h"
@@ -22,7 +20,6 @@ using namespace engine;
 namespace gametest {
 
 namespace {
-int nextDataDir = 0;
 
 void collect(const Node* node, const std::string& picture, Sprite*& found) {
     if (found) return;
@@ -45,10 +42,8 @@ void GameTest::SetUp() {
     viewScaleRatio = 1.0f;
     Application::setUrlOpener([](const std::string&) { return true; });  // record, never open
 
-    dataDir = std::filesystem::temp_directory_path() /
-              ("game-test-" + std::to_string(::getpid()) + "-" + std::to_string(nextDataDir++));
-    std::filesystem::remove_all(dataDir);
-    std::filesystem::create_directories(dataDir);
+    scratch = std::make_unique<testsupport::ScratchFolder>("game-test");
+    dataDir = scratch->path();
     Store::shared().setFolder(dataDir.string());
 
     trace::setSink([this](std::string_view line) {
@@ -63,7 +58,7 @@ void GameTest::TearDown() {
     Store::shared().reset();
     AudioEngine::shared().reset();
     Application::setUrlOpener(nullptr);
-    std::filesystem::remove_all(dataDir);
+    scratch.reset();
 }
 
 void GameTest::storeBefore(const std::map<std::string, bool>& flags) {

@@ -16,6 +16,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
+#include "support/scratch_folder.h"
 
 namespace gametest {
 
@@ -63,6 +64,7 @@ protected:
     int tracedCount(const std::string& line) const;
     void clearTrace() { trace_.clear(); }
 
+    std::unique_ptr<testsupport::ScratchFolder> scratch;  // a new one for each launch
     std::filesystem::path dataDir;
     engine::LogCapture log;
     std::vector<TraceLine> trace_;

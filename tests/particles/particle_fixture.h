@@ -2,11 +2,9 @@
 // behind it), and ways to read an emitter's particles back from the frame's draw list.
 #pragma once
 
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -17,6 +15,7 @@
 #include "engine/random.h"
 #include "support/engine_test.h"
 #include "support/pictures.h"
+#include "support/scratch_folder.h"
 
 namespace particletest {
 
@@ -32,9 +31,7 @@ class ParticleTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = std::filesystem::temp_directory_path() / ("particles-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        engine::files::setSearchPaths({dir.string(), PARTICLE_TEST_DATA_DIR});
+        engine::files::setSearchPaths({scratch.path().string(), PARTICLE_TEST_DATA_DIR});
         engine::TextureCache::shared().clear();
         engine::TextureCache::shared().add("dot.png", enginetest::solidTexture("dot.png", 4, 4));
         engine::random::setSeed(7);
@@ -43,11 +40,10 @@ protected:
     void TearDown() override {
         engine::files::setSearchPaths({});
         engine::TextureCache::shared().clear();
-        std::filesystem::remove_all(dir);
         EngineTest::TearDown();
     }
 
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    void write(const std::string& name, const std::string& text) { scratch.write(name, text); }
 
     // Writes `name`: the numeric keys given, as <real>s, and the texture "dot.png".
     void writePlist(const std::string& name, const std::vector<std::pair<std::string, double>>& keys) {
@@ -101,7 +97,7 @@ protected:
         return out;
     }
 
-    std::filesystem::path dir;
+    testsupport::ScratchFolder scratch{"particles"};
     engine::Scene* scene = nullptr;
 };
 

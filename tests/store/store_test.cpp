@@ -24,6 +24,7 @@
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/trace.h"
+#include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -31,16 +32,8 @@ using engine::Store;
 
 namespace {
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 bool mentions(const std::string& line, const fs::path& path) {
     return line.find(path.string()) != std::string::npos;
@@ -66,17 +59,8 @@ private:
 
 class StoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "store_test.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    fs::path dir_;
+    testsupport::ScratchFolder scratch_{"store-test"};
+    const fs::path dir_ = scratch_.path();
 };
 
 std::uint32_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
@@ -128,14 +112,14 @@ TEST_F(StoreTest, FileIsSortedJsonWithShortNumbers) {
     store.setFloat("tooBig", std::numeric_limits<float>::infinity());
     ASSERT_TRUE(store.flush());
 
-    EXPECT_EQ(readText(file), "{\n  \"a\": true,\n  \"b\": 0.8,\n  \"c\": false,\n  \"d\": 1.0\n}\n");
+    EXPECT_EQ(readFile(file), "{\n  \"a\": true,\n  \"b\": 0.8,\n  \"c\": false,\n  \"d\": 1.0\n}\n");
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
     EXPECT_TRUE(std::isnan(store.getFloat("notANumber"))) << "still held in memory";
 }
 
 TEST_F(StoreTest, EntriesOfOtherTypesAreIgnored) {
     const fs::path file = dir_ / "settings.json";
-    writeText(file, R"({"text": "yes", "nothing": null, "list": [1], "object": {"a": true},
+    writeFile(file, R"({"text": "yes", "nothing": null, "list": [1], "object": {"a": true},
                         "flag": true, "whole": 3, "negative": -2, "fraction": 0.25})");
     LogCapture log;
     Store store;
@@ -159,7 +143,7 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideUnderFreshNamesAndReadAsEmpty) {
     };
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE("damaged file " + std::to_string(i));
-        writeText(file, damaged[i]);
+        writeFile(file, damaged[i]);
         const fs::path aside =
             file.string() + (i == 0 ? ".corrupt" : ".corrupt." + std::to_string(i));
         LogCapture log;
@@ -168,12 +152,12 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideUnderFreshNamesAndReadAsEmpty) {
 
         EXPECT_TRUE(store.values().empty());
         EXPECT_FALSE(fs::exists(file));
-        EXPECT_EQ(readText(aside), damaged[i]);
+        EXPECT_EQ(readFile(aside), damaged[i]);
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_TRUE(mentions(log.lines()[0], file) && mentions(log.lines()[0], aside))
             << log.lines()[0];
     }
-    EXPECT_EQ(readText(file.string() + ".corrupt"), damaged[0]);
+    EXPECT_EQ(readFile(file.string() + ".corrupt"), damaged[0]);
 
     // The store carries on with a fresh file.
     Store store;
@@ -242,7 +226,7 @@ TEST_F(StoreTest, DefaultLocationFollowsTheXdgRules) {
 TEST_F(StoreTest, FlushIntoAnUnwritableFolderFailsWithOneLogLine) {
     // A plain file where a folder should be: no folder can be made there, not even by root.
     const fs::path blocker = dir_ / "blocker";
-    writeText(blocker, "x");
+    writeFile(blocker, "x");
     const fs::path folder = blocker / "data";
     Store store;
     store.setFolder(folder.string());
@@ -265,7 +249,7 @@ TEST_F(StoreTest, AFailedWriteLeavesTheOldFileWhole) {
         store.setBool("isMusicOn", true);
         ASSERT_TRUE(store.flush());
     }
-    const std::string before = readText(file);
+    const std::string before = readFile(file);
 
     // A child process whose files may not grow past a few bytes: to the store this looks like
     // a full disk, in the middle of writing.
@@ -290,7 +274,7 @@ TEST_F(StoreTest, AFailedWriteLeavesTheOldFileWhole) {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "the flush did not report one failure";
-    EXPECT_EQ(readText(file), before);
+    EXPECT_EQ(readFile(file), before);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
@@ -322,7 +306,7 @@ void setGeneration(Store& store, int generation) {
 }
 
 ::testing::AssertionResult holdsOneGeneration(const fs::path& file, int& generation) {
-    const std::string text = readText(file);
+    const std::string text = readFile(file);
     const auto doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         return ::testing::AssertionFailure() << "not a JSON object: '" << text << "'";

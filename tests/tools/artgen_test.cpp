@@ -1,6 +1,7 @@
 // The placeholder art set: every file the game asks for exists, decodes with the libraries the
 // engine uses, fits the layout the screens give, and the generator repeats itself exactly.
 #include "engine/platform.h"
+#include "support/scratch_folder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -33,12 +34,7 @@ namespace {
 
 const fs::path kArtSet = ART_SET_DIR;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::readFile;
 
 std::vector<std::string> manifestOf(const fs::path& folder) {
     std::vector<std::string> names;
@@ -64,17 +60,6 @@ int runArtgen(const std::string& arguments, std::string* output = nullptr) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "artgen-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 struct Picture {
     int w = 0, h = 0;
@@ -102,32 +87,32 @@ Box boxOf(const std::string& name, double x, double y, double scale = 1.0) {
 }  // namespace
 
 TEST(ArtSet, SameBuildGivesSameBytes) {
-    TempFolder first, second;
-    ASSERT_EQ(runArtgen(first.path.string()), 0);
-    ASSERT_EQ(runArtgen(second.path.string()), 0);
+    testsupport::ScratchFolder first("artgen"), second("artgen");
+    ASSERT_EQ(runArtgen(first.path().string()), 0);
+    ASSERT_EQ(runArtgen(second.path().string()), 0);
 
-    const std::vector<std::string> names = manifestOf(first.path);
+    const std::vector<std::string> names = manifestOf(first.path());
     ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names, manifestOf(second.path));
+    EXPECT_EQ(names, manifestOf(second.path()));
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "duplicates";
 
     std::set<std::string> onDisk;
-    for (const auto& entry : fs::directory_iterator(first.path)) onDisk.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(first.path())) onDisk.insert(entry.path().filename());
     std::set<std::string> expected(names.begin(), names.end());
     expected.insert("manifest.txt");
     EXPECT_EQ(onDisk, expected) << "the folder holds exactly the listed files";
 
     for (const std::string& name : names) {
-        const std::string a = readFile(first.path / name), b = readFile(second.path / name);
+        const std::string a = readFile(first.path() / name), b = readFile(second.path() / name);
         EXPECT_FALSE(a.empty()) << name;
         EXPECT_TRUE(a == b) << name << " differs between two runs";
     }
 }
 
 TEST(ArtSet, BadCommandLinesFailWithOneMessage) {
-    TempFolder scratch;
-    const fs::path file = scratch.path / "plain-file";
+    testsupport::ScratchFolder scratch("artgen");
+    const fs::path file = scratch.path() / "plain-file";
     std::ofstream(file) << "x";
     struct Case {
         std::string arguments;
