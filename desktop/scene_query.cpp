@@ -1,14 +1,13 @@
 #include "scene_query.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <unordered_set>
 
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "engine/trace.h"
 
 namespace desktop {
 
@@ -28,10 +27,7 @@ void collectTree(const engine::Node* node, std::unordered_set<const engine::Node
 
 Json jsonNumber(float value) {
     if (!std::isfinite(value)) return nullptr;
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
-    *end = '\0';
-    return std::strtod(text, nullptr);
+    return engine::trace::shortestDouble(value);
 }
 
 Json dumpNode(const engine::Node& node) {

@@ -20,6 +20,9 @@ void emit(std::string_view line);
 
 // The shortest decimal text that reads back to the same float: 1, 0, 0.8, 1e+20, nan, inf.
 std::string number(float value);
+// The double nearest to number(value): 0.8f gives 0.8, not 0.800000011920929, so that formats
+// that write doubles (JSON) show the float as number() does and still read back to it exactly.
+double shortestDouble(float value);
 // "true" or "false".
 inline const char* boolean(bool value) { return value ? "true" : "false"; }
 

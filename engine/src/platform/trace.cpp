@@ -27,4 +27,13 @@ std::string number(float value) {
     return std::string(buf, result.ptr);
 }
 
+double shortestDouble(float value) {
+    if (!std::isfinite(value)) return value;
+    const std::string text = number(value);
+    double decoded = 0.0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), decoded);
+    if (result.ec != std::errc() || static_cast<float>(decoded) != value) return value;
+    return decoded;
+}
+
 }  // namespace engine::trace

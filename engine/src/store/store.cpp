@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -137,16 +136,6 @@ void moveAside(const std::string& file) {
         aside.c_str());
 }
 
-// A float as the double nearest to its shortest decimal text, so the file shows 0.8 rather than
-// 0.800000011920929 and still reads back to exactly the same float.
-double encodeFloat(float value) {
-    const std::string text = trace::number(value);
-    double decoded = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), decoded);
-    if (result.ec != std::errc() || static_cast<float>(decoded) != value) return value;
-    return decoded;
-}
-
 std::string dataHome() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return xdg;
@@ -216,7 +205,7 @@ bool Store::flush() {
         if (const bool* flag = std::get_if<bool>(&value)) {
             document[key] = *flag;
         } else if (const float number = std::get<float>(value); std::isfinite(number)) {
-            document[key] = encodeFloat(number);
+            document[key] = trace::shortestDouble(number);
         }
     }
     const std::string text =
