@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
+#include "app/LookSelection.h"
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/events.h"
@@ -40,6 +41,7 @@ void GameTest::SetUp() {
     screenSize = {0, 0};
     isMusicOn = true;
     viewScaleRatio = 1.0f;
+    resetLookSelection();
     Application::setUrlOpener([](const std::string&) { return true; });  // record, never open
 
     scratch = std::make_unique<testsupport::ScratchFolder>("game-test");
