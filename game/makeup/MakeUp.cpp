@@ -67,9 +67,9 @@ Sprite* addPicture(Layer* layer, const std::string& file, Vec2 position) {
 
 }  // namespace
 
-std::string MakeUp::usePictureOf(int category, int item) {
-    char picture[40];
-    std::snprintf(picture, sizeof picture, "makeup_use_item_%d_%d.png", category, item);
+std::string MakeUp::pictureOf(const char* pattern, int a, int b) {
+    char picture[48];
+    std::snprintf(picture, sizeof picture, pattern, a, b);
     return picture;
 }
 
@@ -125,7 +125,7 @@ bool MakeUp::init() {
 
 void MakeUp::Create_Character() {
     auto addItemLayer = [this](const ItemLayer& layer) {
-        _Use_Item[layer.category] = addPicture(this, usePictureOf(layer.category, *lookSelectionOf(layer.category)), layer.at);
+        _Use_Item[layer.category] = addPicture(this, pictureOf(kUseItemPattern, layer.category, *lookSelectionOf(layer.category)), layer.at);
     };
     _Eye_White = addPicture(this, kEyeWhite, kEyeWhiteAt);
     addItemLayer(kIris);

@@ -1,7 +1,5 @@
 // The makeup activity's tool bar and thumbnail rows. Positions here are in the parent's own
 // units (the panels carry the fit scale) and are not fitted again.
-#include <cstdio>
-
 #include "app/SceneIdioms.h"
 #include "makeup/MakeUp.h"
 
@@ -11,6 +9,7 @@ namespace {
 
 // The tool bar on the bottom panel.
 constexpr Size kToolBarView{768, 200};
+constexpr const char* kToolPattern = "makeup_character_tool_%d.png";  // with the category
 constexpr float kToolSpacing = 250;
 constexpr float kToolOffsetX = -110;  // tool 1 at x = 140, tool 9 at 2140
 constexpr float kToolY = 100;
@@ -19,6 +18,7 @@ constexpr float kToolBarContentWidth = 2250;
 
 // The thumbnail rows on the side panel, item 1 at the bottom of the content.
 constexpr int kRowZ = 15;
+constexpr const char* kThumbPattern = "makeup_thumb_item_%d_%d.png";  // category, item
 constexpr float kThumbGap = 30;
 constexpr float kRowViewWidthPerThumb = 1.2f;
 constexpr float kRowViewHeight = 650;
@@ -27,12 +27,6 @@ constexpr float kRowXInPanel = 0.65f;  // of the panel's width, for the window's
 constexpr float kRowYInPanel = 0.075f;  // of the panel's height, for the window's bottom
 constexpr float kRowOpensSeconds = 0.1f;  // row 1 at set-up
 constexpr float kRowSwapSeconds = 0.3f;
-
-std::string numbered(const char* pattern, int a, int b = 0) {
-    char picture[48];
-    std::snprintf(picture, sizeof picture, pattern, a, b);
-    return picture;
-}
 
 // A scale-to held in a sequence, as the rows are grown and shrunk.
 std::unique_ptr<Sequence> scaleRow(float seconds, float scale) {
@@ -48,7 +42,7 @@ void MakeUp::Create_Main_Down_Scrolllayer() {
     _Main_Down_Scrolllayer->setDirection(ScrollView::Direction::Horizontal);
     _Main_Down_Scrolllayer->setPosition(0, 0);
     for (int c = 1; c <= kCategories; ++c) {
-        _Tool[c] = Sprite::create(numbered("makeup_character_tool_%d.png", c));
+        _Tool[c] = Sprite::create(pictureOf(kToolPattern, c));
         _Tool[c]->setPosition(kToolSpacing * c + kToolOffsetX, kToolY);
         _Tool[c]->setScale(timesFit(kToolScale, fitScaleMean()));
         _Main_Down_Scrolllayer->addChild(_Tool[c], 0);
@@ -64,7 +58,7 @@ void MakeUp::Create_All_Thumb_Scrolllayer() {
         _Side_Panel->addChild(row, kRowZ);
         _Total_Item = itemCountOf(c);
         for (int j = 1; j <= _Total_Item; ++j) {
-            Sprite* thumb = Sprite::create(numbered("makeup_thumb_item_%d_%d.png", c, j));
+            Sprite* thumb = Sprite::create(pictureOf(kThumbPattern, c, j));
             _Thumb_Item[c][j] = thumb;
             const Size size = thumb->getContentSize();
             thumb->setPosition(size.width / 2, h + size.height / 2);

@@ -49,11 +49,14 @@ protected:
         ASSERT_EQ(screenName(), "Level_Screen");
     }
 
-    // Level 1 from level select, its buttons at rest.
+    // Level 1 from level select, its buttons at rest: its sparkle, then the activity.
     void open() {
         advance(2.0);
+        clearTrace();
         tapPicture("Level_1.png");
         ASSERT_EQ(screenName(), "MakeUp");
+        ASSERT_EQ(traced("effect play").size(), 1u);
+        ASSERT_TRUE(traced("effect play").front().starts_with("effect play particle_sparkle.mp3"));
         clearTrace();
         log.clear();
     }
