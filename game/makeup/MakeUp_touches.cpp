@@ -1,6 +1,8 @@
 // The makeup activity's touches. A batch is a tap when it ends less than 10 units from where
 // it began (layer space); only the last touch of a batch counts. Dragging the bar and the rows
 // is the scroll views' own work: they never swallow a touch, so every batch reaches here.
+#include <cstdint>
+
 #include "app/LookSelection.h"
 #include "app/SceneIdioms.h"
 #include "engine/log.h"
