@@ -4,6 +4,7 @@
 
 #include "app/SceneIdioms.h"
 #include "bridge/CommanBridge.h"
+#include "makeup/MakeUp.h"
 #include "menus/Main_Screen.h"
 
 using namespace engine;
@@ -101,8 +102,14 @@ void Level_Screen::chooseLevel(int level) {
     playEffect(kSparkleSound);
     _Level_Button[level]->runAction(pressPulse());
     _Level_Particle->resetSystem();
-    // Levels 1 to 3 open the makeup, dress-up and spa activities. Those activities are not
-    // in the game yet, so the choice is shown and level select stays.
+    // The pulse and the particles are cut short by the change of scene.
+    switch (level) {
+        case 1:
+            goToScreen<MakeUp>();
+            break;
+        default:
+            break;  // an activity not in the game yet: the choice is shown and level select stays
+    }
 }
 
 void Level_Screen::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {

@@ -65,7 +65,7 @@ TEST_F(LevelSelect, ButtonsRestAfterTheirEntryAndCannotBeHitBefore) {
 TEST_F(LevelSelect, ALevelButtonSparklesAndPulses) {
     arrive();
     advance(2.0);
-    for (const char* level : {"Level_1.png", "Level_2.png", "Level_3.png"}) {
+    for (const char* level : {"Level_2.png", "Level_3.png"}) {  // level 1 leaves at once
         SCOPED_TRACE(level);
         clearTrace();
         tapPicture(level);
