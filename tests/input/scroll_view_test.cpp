@@ -214,4 +214,35 @@ TEST_F(ScrollViewTest, TheContentLivesInTheContainerAndIsDrawnClippedToTheWindow
     EXPECT_EQ(checked, 2);
 }
 
+TEST_F(ScrollViewTest, TreeCallsOnTheRowActOnItsItemsAndTheContainerStays) {
+    build(1.0f);
+    Node* const container = row->getContainer();
+    Sprite* first = enginetest::spriteOfSize("thumb.png", 100, 100);
+    Sprite* second = enginetest::spriteOfSize("thumb.png", 100, 100);
+    row->addChild(first, 0, 11);
+    row->addChild(second, 0, 12);
+    EXPECT_EQ(row->getChildByTag(12), second);
+
+    // The content size read and written through a plain node pointer is the content's.
+    Node* asNode = row;
+    asNode->setContentSize({200, 1200});
+    EXPECT_EQ(asNode->getContentSize(), Size(200, 1200));
+    EXPECT_EQ(row->getViewSize(), Size(200, 300));
+    EXPECT_EQ(row->minContainerOffset(), Vec2(0, -900));
+
+    row->removeChild(second);
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(row->getChildByTag(12), nullptr);
+
+    row->removeChild(container);  // refused: the view cannot lose its container
+    row->removeAllChildren();
+    EXPECT_EQ(first->getParent(), nullptr);
+    ASSERT_EQ(row->getChildren().size(), 1u);
+    ASSERT_EQ(row->getChildren().front().get(), container);
+    frame();  // the removed items go; the container must not
+    EXPECT_TRUE(container->getChildren().empty());
+    row->setContentOffset({0, -100});
+    EXPECT_EQ(row->getContentOffset(), Vec2(0, -100));
+}
+
 }  // namespace

@@ -54,8 +54,10 @@ public:
     Vec2 getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
 
+    // The size of what the node holds; its own rect is (0, 0, content size). Nodes whose content
+    // lives elsewhere (a scroll view's container) override both together.
     virtual void setContentSize(Size s) { size_ = s; }
-    Size getContentSize() const { return size_; }
+    virtual Size getContentSize() const { return size_; }
 
     void setScale(float s) { scaleX_ = scaleY_ = s; }
     void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
@@ -97,18 +99,21 @@ public:
     // --- tree -------------------------------------------------------------------------------
     // Adds and retains `child` (ignored when it already has a parent). A child added to a
     // running node starts at once. Nodes that hold their children elsewhere (scroll views)
-    // override the two-argument form; the others go through it.
+    // override the virtual tree calls so that all of them act on that other place; the other
+    // forms of addChild go through the two-argument one.
     void addChild(Node* child);
     virtual void addChild(Node* child, int localZ);
     void addChild(Node* child, int localZ, int tag);
     // Detaches `child`; with `cleanup` its actions, timers and listeners (and its subtree's) go.
-    void removeChild(Node* child, bool cleanup = true);
+    virtual void removeChild(Node* child, bool cleanup = true);
     void removeFromParent(bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
     Node* getParent() const { return parent_; }
-    // Children in draw order (local z, then arrival).
+    // The node's own children in draw order (local z, then arrival): the real tree, as drawn and
+    // dumped (a scroll view's one child is its container).
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
-    Node* getChildByTag(int tag) const;
+    // The first child (of the place that holds the children) with `tag`, or null.
+    virtual Node* getChildByTag(int tag) const;
     // The scene this node belongs to, if it is in one.
     Scene* getScene() const;
 

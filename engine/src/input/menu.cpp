@@ -111,7 +111,9 @@ MenuItemImage* Menu::itemAt(const Touch* touch) const {
     const auto& children = getChildren();  // in draw order: the last one is on top
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(it->get());
-        if (item && item->isVisible() && item->isEnabled() && input::touchInside(*item, *touch)) return item;
+        if (item && item->isVisible() && item->isEnabled() &&
+            input::touchInside(*item, *touch, item->getContentSize()))
+            return item;
     }
     return nullptr;
 }

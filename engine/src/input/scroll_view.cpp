@@ -81,6 +81,15 @@ void ScrollView::addChild(Node* child, int localZ) {
     container_->addChild(child, localZ);
 }
 
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (child == container_) return;
+    container_->removeChild(child, cleanup);
+}
+
+void ScrollView::removeAllChildren(bool cleanup) { container_->removeAllChildren(cleanup); }
+
+Node* ScrollView::getChildByTag(int tag) const { return container_->getChildByTag(tag); }
+
 void ScrollView::setContentOffset(Vec2 offset, bool animated) {
     coasting_ = false;
     velocity_ = 0;
@@ -110,7 +119,7 @@ Vec2 ScrollView::withAlong(float value) const {
 
 bool ScrollView::onTouchBegan(Touch* touch) {
     if (touchId_ >= 0 && touchId_ != touch->getId()) return false;  // another finger drives it
-    if (!input::shownWithAncestors(*this) || !input::touchInside(*this, *touch)) return false;
+    if (!input::shownWithAncestors(*this) || !input::touchInside(*this, *touch, getViewSize())) return false;
     touchId_ = touch->getId();
     dragging_ = false;
     lastTouch_ = convertTouchToNodeSpace(touch);
