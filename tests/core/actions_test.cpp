@@ -131,6 +131,30 @@ TEST_F(Actions, InstantsRunInOrderAndStopAllEndsTheRestAtOnce) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 }
 
+TEST_F(Actions, AStoredActionStopsOnlyWhileItRunsAndOnlyOnItsOwnNode) {
+    Node* other = Node::create();
+    scene->addChild(other);
+    const auto onOther = other->runAction(MoveBy::create(1.0f, {60, 0}));
+    node->stopAction(onOther);  // not this node's: nothing stops
+    frame();
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1);
+
+    // A finished action's memory may be reused by the next one: its old name stops nothing.
+    const auto finished = node->runAction(MoveBy::create(0.1f, {6, 0}));
+    advance(0.5);
+    ASSERT_EQ(node->getNumberOfRunningActions(), 0);
+    const auto running = node->runAction(MoveBy::create(1.0f, {60, 0}));
+    node->stopAction(finished);
+    frame();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 7);
+
+    node->stopAction(running);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    frame();
+    EXPECT_FLOAT_EQ(node->getPosition().x, 7);
+}
+
 TEST_F(Actions, FadeAndRotateTakeTheirStartFromTheNode) {
     node->setOpacity(100);
     node->setRotation(350);

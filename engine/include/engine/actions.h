@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/node.h"
 
 namespace engine {
 
@@ -355,8 +356,10 @@ private:
 
 class ActionManager {
 public:
-    Action* add(Node* target, std::unique_ptr<Action> action);
-    void remove(Action* action);
+    // Starts `action` on `target` (captures its start state now); a null one names nothing.
+    ActionHandle add(Node* target, std::unique_ptr<Action> action);
+    // Removes the action `handle` names if it still runs on `target`; returns whether it did.
+    bool remove(const Node* target, ActionHandle handle);
     void removeAll(const Node* target);
     // One frame's step.
     void update(double dt, std::uint64_t frame);
@@ -367,11 +370,13 @@ private:
     struct Entry {
         Node* target;
         std::unique_ptr<Action> action;
+        ActionHandle handle;
         std::uint64_t born;
         bool alive = true;
     };
     void finish(Entry& e);
     std::vector<std::unique_ptr<Entry>> entries_;  // in start order; stable addresses
+    std::uint64_t lastId_ = 0;  // never reset, so no handle is ever reused
     bool updating_ = false;
 };
 

@@ -29,6 +29,14 @@ class DrawList;
 class Scene;
 struct Touch;
 
+// Names one started action (Node::runAction). Numbers are never reused, so a handle kept after
+// its action finished names nothing; the default handle names nothing either.
+struct ActionHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const ActionHandle&) const = default;
+};
+
 // Repeat count of a timer that repeats until cancelled.
 inline constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
 
@@ -133,10 +141,12 @@ public:
 
     // --- actions ----------------------------------------------------------------------------
     // Starts `action` on this node. It first advances in the next frame's step; while the node's
-    // scene is not running it waits. Returns the action (owned by the engine) for identification.
-    Action* runAction(std::unique_ptr<Action> action);
+    // scene is not running it waits. The engine owns it; the handle names it (none for null).
+    ActionHandle runAction(std::unique_ptr<Action> action);
     void stopAllActions();
-    void stopAction(Action* action);
+    // Stops the action `handle` names if it is still running on this node; returns whether it
+    // did. A handle of another node's action, or of one that finished, stops nothing.
+    bool stopAction(ActionHandle handle);
     // How many started actions have not finished yet.
     int getNumberOfRunningActions() const { return runningActions_; }
 

@@ -431,17 +431,19 @@ double EaseBackOut::ease(double t) const {
 
 // --- the manager ------------------------------------------------------------------------------
 
-Action* ActionManager::add(Node* target, std::unique_ptr<Action> action) {
-    if (!target || !action) return nullptr;
+ActionHandle ActionManager::add(Node* target, std::unique_ptr<Action> action) {
+    if (!target || !action) return {};
     Action* raw = action.get();
     auto e = std::make_unique<Entry>();
     e->target = target;
     e->action = std::move(action);
+    e->handle = ActionHandle{++lastId_};
     e->born = Director::getInstance()->currentFrame();  // it first advances in the next frame
+    const ActionHandle handle = e->handle;
     entries_.push_back(std::move(e));
     ++target->runningActions_;
     raw->startWithTarget(target);  // captures the start state now
-    return raw;
+    return handle;
 }
 
 void ActionManager::finish(Entry& e) {
@@ -450,13 +452,17 @@ void ActionManager::finish(Entry& e) {
     --e.target->runningActions_;
 }
 
-void ActionManager::remove(Action* action) {
+bool ActionManager::remove(const Node* target, ActionHandle handle) {
+    if (!handle) return false;
+    bool removed = false;
     for (auto& e : entries_)
-        if (e->alive && e->action.get() == action) {
+        if (e->alive && e->handle == handle && e->target == target) {
             e->action->cancel();
             finish(*e);
+            removed = true;
         }
     if (!updating_) std::erase_if(entries_, [](const auto& e) { return !e->alive; });
+    return removed;
 }
 
 void ActionManager::removeAll(const Node* target) {

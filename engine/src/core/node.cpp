@@ -172,13 +172,15 @@ Rect Node::getWorldBoundingBox() const {
 
 // --- actions and timers -----------------------------------------------------------------------
 
-Action* Node::runAction(std::unique_ptr<Action> action) {
+ActionHandle Node::runAction(std::unique_ptr<Action> action) {
     return Director::getInstance()->getActionManager().add(this, std::move(action));
 }
 
 void Node::stopAllActions() { Director::getInstance()->getActionManager().removeAll(this); }
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager().remove(action); }
+bool Node::stopAction(ActionHandle handle) {
+    return Director::getInstance()->getActionManager().remove(this, handle);
+}
 
 void Node::scheduleOnce(std::function<void()> callback, float delay, const std::string& key) {
     Director::getInstance()->getScheduler().schedule(this, key, std::move(callback), 0.0f, 0, delay);
