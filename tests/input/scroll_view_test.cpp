@@ -114,6 +114,25 @@ TEST_F(ScrollViewTest, ADragScrollsTheRowAlongItsDirectionWhileTheScreenGetsEver
     }
 }
 
+TEST_F(ScrollViewTest, ARowTakenOffScreenDuringADragTakesTheNextFinger) {
+    build(1.0f);
+    const Vec2 from = centre();
+    touches(TouchPhase::Began, {{0, from}});
+    touches(TouchPhase::Moved, {{0, from + Vec2{0, 50}}});
+    RefPtr<ScrollView> kept = row;
+    row->removeFromParent(false);  // the panel folds away while the finger is down
+    touches(TouchPhase::Ended, {{0, from + Vec2{0, 50}}});  // the row never sees this end
+    EXPECT_FALSE(row->isDragging());
+    panel->addChild(row);
+    frame();
+
+    const Vec2 start = row->getContentOffset();
+    touches(TouchPhase::Began, {{1, from}});
+    for (int i = 1; i <= 10; ++i) touches(TouchPhase::Moved, {{1, from + Vec2{0, 10.0f * i}}});
+    EXPECT_TRUE(row->isDragging());
+    EXPECT_NEAR(row->getContentOffset().y - start.y, 90, 1e-3);
+}
+
 TEST_F(ScrollViewTest, ADragReleasedPastAnEndSpringsBackToIt) {
     struct Case {
         Vec2 offset;  // where the content starts

@@ -80,6 +80,10 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
+    // Leaving the running scene forgets the pressed button and its finger (that touch's end
+    // never comes): the button shows its normal picture, and the next finger works the menu.
+    void onExit() override;
+
 protected:
     Menu() = default;
 

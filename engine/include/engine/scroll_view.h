@@ -64,6 +64,9 @@ public:
     Node* getChildByTag(int tag) const override;
 
     bool init() override;
+    // Leaving the running scene forgets the finger that drove the view (its end never comes):
+    // a drag stops where it is, and the next finger drives the view again.
+    void onExit() override;
     void update(float dt) override;
     void visit(DrawList& list, const AffineTransform& parentWorld, float parentGlobalZ) override;
 

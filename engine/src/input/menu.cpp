@@ -105,6 +105,13 @@ bool Menu::init() {
     return true;
 }
 
+void Menu::onExit() {
+    if (pressed_ && pressed_->isSelected()) pressed_->unselected();
+    pressed_.reset();
+    pressedTouch_ = -1;
+    Layer::onExit();
+}
+
 bool Menu::takesTouches() const { return enabled_ && input::shownWithAncestors(*this); }
 
 MenuItemImage* Menu::itemAt(const Touch* touch) const {

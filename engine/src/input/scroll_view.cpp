@@ -70,6 +70,14 @@ bool ScrollView::init() {
     return true;
 }
 
+void ScrollView::onExit() {
+    touchId_ = -1;
+    dragging_ = false;
+    frameDelta_ = 0;
+    velocity_ = 0;
+    Layer::onExit();
+}
+
 void ScrollView::setViewSize(Size size) { Node::setContentSize(size); }
 
 void ScrollView::setContentSize(Size size) { container_->setContentSize(size); }
