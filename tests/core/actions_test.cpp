@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/actions.h"
 #include "support/engine_test.h"
 #include "support/pictures.h"
@@ -107,6 +110,24 @@ TEST_F(Actions, RepeatRunsItsRoundsAndRepeatForeverNeverDrifts) {
     EXPECT_EQ(endless->getNumberOfRunningActions(), 1);
     // 22 s is 36 full 0.6 s rounds and 0.4 s: a third of the way from 1.0 down to 0.8.
     EXPECT_NEAR(endless->getScale(), 1.0f - 0.2f / 3, 1e-4);
+}
+
+TEST_F(Actions, ARepeatOfAnInstantRunsOneRoundAStepAloneOrInASequence) {
+    std::uint64_t calls = 0;
+    node->runAction(Repeat::create(CallFunc::create([&] { ++calls; }), 4294967295u));
+    std::vector<std::string> steps;
+    Node* other = Node::create();
+    scene->addChild(other);
+    other->runAction(Sequence::create(Repeat::create(CallFunc::create([&] { steps.push_back("round"); }), 3),
+                                      CallFunc::create([&] { steps.push_back("then"); })));
+    frame();
+    EXPECT_EQ(calls, 1u);
+    EXPECT_EQ(steps, (std::vector<std::string>{"round"}));
+    frames(2);
+    EXPECT_EQ(calls, 3u);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"round", "round", "round", "then"}));
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0);
 }
 
 TEST_F(Actions, PositionActionsAreAdditive) {

@@ -7,6 +7,11 @@
 // first step. Leftover time carries across the steps of a sequence and the rounds of a repeat,
 // so repeated cycles never drift.
 //
+// A repeat of an instant action (its part lasts 0 s) runs at most one round a step, so no step
+// can freeze the game: Repeat(CallFunc, n) calls once a frame for n frames, alone or inside a
+// composite, and whatever holds it (a sequence, spawn, repeat or ease) waits for its last round
+// before it counts it finished.
+//
 // Position actions are additive: each step moves the node by the change of its own path since
 // its last step, so two position actions add up, and a position set from outside while one
 // runs shifts the rest of its path.
@@ -68,6 +73,10 @@ public:
     bool isDone() const override { return done_; }
     // Applies the state at progress t.
     virtual void update(double t) = 0;
+    // False while update(1.0) has not yet done all the action's work (a repeat of an instant
+    // action still has rounds to run, one a step); whatever runs it then calls update(1.0) again
+    // in the next step.
+    virtual bool isComplete() const { return true; }
 
 protected:
     explicit FiniteTimeAction(double duration) : duration_(duration < 0 ? 0 : duration) {}
@@ -256,6 +265,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void update(double t) override;
+    bool isComplete() const override;
     void stop() override;
 
 private:
@@ -276,6 +286,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void update(double t) override;
+    bool isComplete() const override;
     void stop() override;
 
 private:
@@ -285,12 +296,13 @@ private:
 };
 
 // Runs `inner` `times` times in a row (up to 4294967295); each round restarts it from the
-// node's state at that moment.
+// node's state at that moment. An instant `inner` runs one round a step.
 class Repeat : public FiniteTimeAction {
 public:
     static std::unique_ptr<Repeat> create(FiniteActionPtr inner, std::uint32_t times);
     void startWithTarget(Node* target) override;
     void update(double t) override;
+    bool isComplete() const override { return round_ >= times_; }
     void stop() override;
 
 private:
@@ -321,6 +333,7 @@ class EaseAction : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     void update(double t) override;
+    bool isComplete() const override { return inner_->isComplete(); }
     void stop() override;
 
 protected:

@@ -34,7 +34,7 @@ void FiniteTimeAction::step(double dt) {
     elapsed_ += dt;
     const bool end = duration_ <= 0 || elapsed_ + kTimeEpsilon >= duration_;
     update(end ? 1.0 : elapsed_ / duration_);
-    if (end) done_ = true;
+    if (end && isComplete()) done_ = true;
 }
 
 // --- position ---------------------------------------------------------------------------------
@@ -252,7 +252,7 @@ void Sequence::update(double t) {
         }
         if (!last && time + kTimeEpsilon >= end) {
             part.update(1.0);
-            if (isCancelled()) return;
+            if (isCancelled() || !part.isComplete()) return;  // the rest waits for its rounds
             part.stop();
             ++current_;
             currentStarted_ = false;
@@ -266,6 +266,10 @@ void Sequence::update(double t) {
         }
         return;
     }
+}
+
+bool Sequence::isComplete() const {
+    return parts_.empty() || (current_ + 1 == parts_.size() && parts_.back()->isComplete());
 }
 
 void Sequence::stop() {
@@ -300,11 +304,15 @@ void Spawn::update(double t) {
         const bool end = t == 1.0 || d <= 0 || time + kTimeEpsilon >= d;
         part.update(end ? 1.0 : time / d);
         if (isCancelled()) return;
-        if (end) {
+        if (end && part.isComplete()) {
             part.stop();
             finished_[i] = true;
         }
     }
+}
+
+bool Spawn::isComplete() const {
+    return std::all_of(finished_.begin(), finished_.end(), [](bool f) { return f; });
 }
 
 void Spawn::stop() {
@@ -346,11 +354,11 @@ void Repeat::update(double t) {
             return;
         }
         inner_->update(1.0);
-        if (isCancelled()) return;
+        if (isCancelled() || !inner_->isComplete()) return;  // the round goes on next step
         inner_->stop();
         innerStarted_ = false;
         ++round_;
-        if (d <= 0 && t < 1.0) return;  // rounds of an instant part: one per step
+        if (d <= 0) return;  // rounds of an instant part: one per step
     }
 }
 
@@ -376,7 +384,7 @@ void RepeatForever::step(double dt) {
     elapsed_ += dt;
     if (d <= 0) {  // an instant part repeats once a frame
         inner_->update(1.0);
-        if (isCancelled()) return;
+        if (isCancelled() || !inner_->isComplete()) return;
         inner_->stop();
         adopt(*inner_);
         inner_->startWithTarget(target_);
@@ -385,6 +393,10 @@ void RepeatForever::step(double dt) {
     while (elapsed_ + kTimeEpsilon >= d) {
         inner_->update(1.0);
         if (isCancelled()) return;
+        if (!inner_->isComplete()) {  // its last instant rounds run in the next steps
+            elapsed_ = d;
+            return;
+        }
         inner_->stop();
         elapsed_ = std::max(0.0, elapsed_ - d);
         adopt(*inner_);
