@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,34 @@ TEST_F(Actions, EaseBackCurvesOvershoot) {
     advance(0.5);
     EXPECT_FLOAT_EQ(out->getPosition().x, 100);
     EXPECT_FLOAT_EQ(in->getPosition().x, 100);
+}
+
+TEST_F(Actions, AnEasedSpawnOrRepeatOvershootsLikeTheMoveItHolds) {
+    struct Case {
+        const char* what;
+        std::function<FiniteActionPtr()> make;
+        float halfway;  // x after 0.5 s; 100 at the end
+    };
+    const Case cases[] = {
+        {"out, spawn", [] { return EaseBackOut::create(Spawn::create(MoveTo::create(1.0f, {100, 0}),
+                                                                     ScaleTo::create(1.0f, 2.0f))); },
+         108.77f},
+        {"out, repeat", [] { return EaseBackOut::create(Repeat::create(MoveBy::create(0.5f, {50, 0}), 2)); },
+         108.77f},
+        {"in, repeat", [] { return EaseBackIn::create(Repeat::create(MoveBy::create(0.5f, {50, 0}), 2)); },
+         -8.77f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* eased = Node::create();
+        scene->addChild(eased);
+        eased->runAction(c.make());
+        advance(0.5);
+        EXPECT_NEAR(eased->getPosition().x, c.halfway, 0.01);
+        advance(0.5);
+        EXPECT_FLOAT_EQ(eased->getPosition().x, 100);
+        EXPECT_EQ(eased->getNumberOfRunningActions(), 0);
+    }
 }
 
 TEST_F(Actions, SequenceHandsOverWithLeftoverTimeAndStartStateOfEachPart) {

@@ -328,7 +328,10 @@ private:
     double elapsed_ = 0;  // within the current round
 };
 
-// Runs `inner` with its progress passed through an easing curve.
+// Runs `inner` with its progress passed through an easing curve, whatever `inner` is: eased
+// progress below 0 or above 1 reaches a sequence's first or last part, every part of a spawn
+// that lasts as long as the spawn, and a repeat's first or last round as such (a move
+// overshoots, a delay shows nothing of it).
 class EaseAction : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;

@@ -296,12 +296,15 @@ void Spawn::startWithTarget(Node* target) {
 }
 
 void Spawn::update(double t) {
+    // Eased spawns may be given t outside [0, 1]: every part sees the time before the start, and
+    // the longest parts (those that end with the spawn) see the time past the end; a shorter
+    // part is finished once the time passes its own end.
     const double time = t == 1.0 ? duration_ : t * duration_;
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         if (finished_[i]) continue;
         FiniteTimeAction& part = *parts_[i];
         const double d = part.getDuration();
-        const bool end = t == 1.0 || d <= 0 || time + kTimeEpsilon >= d;
+        const bool end = t == 1.0 || d <= 0 || (d < duration_ && time + kTimeEpsilon >= d);
         part.update(end ? 1.0 : time / d);
         if (isCancelled()) return;
         if (end && part.isComplete()) {
@@ -340,15 +343,19 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::update(double t) {
+    // Eased repeats may be given t outside [0, 1]: the first round then runs backwards and the
+    // last one overshoots (it ends only with the repeat itself).
     const double d = inner_->getDuration();
-    const double time = t >= 1.0 ? duration_ : t * duration_;
+    const double time = t == 1.0 ? duration_ : t * duration_;
     while (round_ < times_) {
         if (!innerStarted_) {
             adopt(*inner_);
             inner_->startWithTarget(target_);
             innerStarted_ = true;
         }
-        const bool roundOver = d <= 0 || time + kTimeEpsilon >= static_cast<double>(round_ + 1) * d;
+        const bool lastRound = round_ + 1 == times_;
+        const bool roundOver = d <= 0 || (lastRound ? t == 1.0
+                                                    : time + kTimeEpsilon >= static_cast<double>(round_ + 1) * d);
         if (!roundOver) {
             inner_->update((time - static_cast<double>(round_) * d) / d);
             return;
