@@ -24,6 +24,8 @@ public:
 
 protected:
     Scene() = default;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 };
 
 class Layer : public Node {
@@ -55,6 +57,8 @@ public:
 
 protected:
     Layer() = default;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     bool touchEnabled_ = false;

@@ -56,6 +56,8 @@ public:
 
 protected:
     MenuItemImage() { setAnchorPoint({0.5f, 0.5f}); }
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     // Installs `image` in `slot` (removing the picture it held) and refreshes what is shown.
@@ -86,6 +88,8 @@ public:
 
 protected:
     Menu() = default;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     // The front-most visible, enabled button under the touch, or null.

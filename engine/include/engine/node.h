@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -36,6 +37,13 @@ struct ActionHandle {
     explicit operator bool() const { return id != 0; }
     bool operator==(const ActionHandle&) const = default;
 };
+
+// The factory behind every node type's create(): constructs T(args...), runs its init() and
+// hands the object to the autorelease pool. Returns null when construction or init() fails; the
+// object is then released (destroyed) at once. Node types with non-public constructors make it
+// a friend.
+template <class T, class... Args>
+T* create(Args&&... args);
 
 // Repeat count of a timer that repeats until cancelled.
 inline constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
@@ -183,6 +191,8 @@ public:
 protected:
     Node();
     ~Node() override;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
     // Draw-order walk with this node's own transform already known.
     void visitChildren(DrawList& list, const AffineTransform& world, float globalZ, bool negative);
@@ -210,5 +220,17 @@ private:
     bool updateScheduled_ = false;
     int runningActions_ = 0;
 };
+
+template <class T, class... Args>
+T* create(Args&&... args) {
+    T* object = new (std::nothrow) T(std::forward<Args>(args)...);
+    if (!object) return nullptr;
+    if (!object->init()) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
 
 }  // namespace engine

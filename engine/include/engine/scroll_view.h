@@ -72,6 +72,8 @@ public:
 
 protected:
     ScrollView() = default;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     bool onTouchBegan(Touch* touch);

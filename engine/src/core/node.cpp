@@ -31,12 +31,7 @@ Node::~Node() {
     for (auto& child : children_) child->parent_ = nullptr;
 }
 
-Node* Node::create() {
-    Node* n = new Node();
-    n->init();
-    n->autorelease();
-    return n;
-}
+Node* Node::create() { return engine::create<Node>(); }
 
 bool Node::init() { return true; }
 

@@ -10,12 +10,11 @@ namespace engine {
 // --- MenuItemImage ----------------------------------------------------------------------------
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected, Callback callback) {
-    auto* item = new MenuItemImage();
-    item->init();
+    auto* item = engine::create<MenuItemImage>();
+    if (!item) return nullptr;
     item->setNormalImage(Sprite::create(normal));
     if (!selected.empty()) item->setSelectedImage(Sprite::create(selected));
     item->callback_ = std::move(callback);
-    item->autorelease();
     return item;
 }
 
@@ -79,14 +78,10 @@ Rect MenuItemImage::rect() const {
 // --- Menu -------------------------------------------------------------------------------------
 
 Menu* Menu::create(const std::vector<MenuItemImage*>& items) {
-    auto* menu = new Menu();
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
-    }
+    auto* menu = engine::create<Menu>();
+    if (!menu) return nullptr;
     for (MenuItemImage* item : items)
         if (item) menu->addChild(item, 0);
-    menu->autorelease();
     return menu;
 }
 

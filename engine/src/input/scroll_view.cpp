@@ -28,13 +28,8 @@ Vec2 springStep(Vec2 from, Vec2 to, float dt) {
 }  // namespace
 
 ScrollView* ScrollView::create(Size viewSize) {
-    auto* view = new ScrollView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->setViewSize(viewSize);
-    view->autorelease();
+    auto* view = engine::create<ScrollView>();
+    if (view) view->setViewSize(viewSize);
     return view;
 }
 
