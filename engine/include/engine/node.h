@@ -79,7 +79,9 @@ public:
     void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
-    float getScale() const { return scaleX_; }  // the x scale; callers use it for uniform scales
+    // The x scale. It stands for the node's one scale only when x and y are equal (as
+    // setScale(s) makes them); for a node scaled per axis read getScaleX and getScaleY.
+    float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 

@@ -457,7 +457,7 @@ ActionHandle ActionManager::add(Node* target, std::unique_ptr<Action> action) {
     e->target = target;
     e->action = std::move(action);
     e->handle = ActionHandle{++lastId_};
-    e->born = Director::getInstance()->currentFrame();  // it first advances in the next frame
+    e->born = Director::getInstance()->frameCount();  // it first advances in the next frame
     const ActionHandle handle = e->handle;
     entries_.push_back(std::move(e));
     ++target->runningActions_;

@@ -35,7 +35,7 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback callback
     t->interval = interval;
     t->anchor = delay;
     t->repeat = repeat;
-    t->born = Director::getInstance()->currentFrame();  // it first counts in the next frame
+    t->born = Director::getInstance()->frameCount();  // it first counts in the next frame
     timers_.push_back(std::move(t));
 }
 
@@ -60,7 +60,7 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 void Scheduler::scheduleUpdate(Node* target) {
     for (auto& u : updaters_)
         if (u.alive && u.target == target) return;
-    updaters_.push_back({target, Director::getInstance()->currentFrame(), true});
+    updaters_.push_back({target, Director::getInstance()->frameCount(), true});
 }
 
 void Scheduler::unscheduleUpdate(const Node* target) {
