@@ -8,10 +8,11 @@
 
 #include "engine/actions.h"
 #include "engine/director.h"
-#include "engine/events.h"
+#include "engine/event.h"
 #include "engine/layer.h"
 #include "engine/math.h"
 #include "engine/particles.h"
+#include "engine/touch.h"
 
 // --- fit factors (recomputed from screenSize at every use) -------------------------------------
 

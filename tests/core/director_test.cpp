@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions.h"
-#include "engine/events.h"
+#include "engine/event.h"
+#include "engine/touch.h"
 #include "engine/trace.h"
 #include "support/engine_test.h"
 

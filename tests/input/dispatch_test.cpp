@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/actions.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 #include "support/engine_test.h"
 
 using namespace engine;

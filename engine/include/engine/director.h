@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "engine/draw_list.h"
+#include "engine/event_dispatcher.h"  // handed out by getEventDispatcher()
 #include "engine/glview.h"
 #include "engine/layer.h"
 #include "engine/ref.h"
@@ -26,7 +27,6 @@
 namespace engine {
 
 class ActionManager;
-class EventDispatcher;
 class Scheduler;
 
 class Director {
@@ -75,6 +75,8 @@ public:
     Scheduler& getScheduler() { return *scheduler_; }
     ActionManager& getActionManager() { return *actions_; }
     EventDispatcher& getEventDispatcher() { return *dispatcher_; }
+    // Platform input waiting for the next frame (the view queues into it).
+    InputQueue& getInputQueue() { return *input_; }
 
     // Drops the scenes, view, timers, actions, listeners and queued input, and restores every
     // setting (tests; also the executable's shutdown).
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<EventDispatcher> dispatcher_;
+    std::unique_ptr<InputQueue> input_;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/layer.h"
 
 #include "engine/director.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 
 namespace engine {
 

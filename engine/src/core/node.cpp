@@ -9,7 +9,7 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 #include "engine/layer.h"
 #include "engine/scheduler.h"
 

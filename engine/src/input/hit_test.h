@@ -1,7 +1,7 @@
 // The two questions every touch widget asks about a node before it claims a touch.
 #pragma once
 
-#include "engine/events.h"
+#include "engine/touch.h"
 #include "engine/node.h"
 
 namespace engine::input {

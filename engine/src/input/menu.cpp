@@ -1,7 +1,7 @@
 #include "engine/menu.h"
 
 #include "engine/director.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 #include "engine/log.h"
 #include "hit_test.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/director.h"
 #include "engine/draw_list.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 #include "hit_test.h"
 
 namespace engine {
