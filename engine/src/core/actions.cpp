@@ -354,8 +354,8 @@ void Repeat::update(double t) {
             innerStarted_ = true;
         }
         const bool lastRound = round_ + 1 == times_;
-        const bool roundOver = d <= 0 || (lastRound ? t == 1.0
-                                                    : time + kTimeEpsilon >= static_cast<double>(round_ + 1) * d);
+        const double roundEnd = static_cast<double>(round_ + 1) * d;
+        const bool roundOver = d <= 0 || (lastRound ? t == 1.0 : time + kTimeEpsilon >= roundEnd);
         if (!roundOver) {
             inner_->update((time - static_cast<double>(round_) * d) / d);
             return;

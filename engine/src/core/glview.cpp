@@ -64,6 +64,8 @@ void GLView::handleTouches(TouchPhase phase, const std::vector<TouchPoint>& poin
     Director::getInstance()->getInputQueue().pushTouches(phase, points);
 }
 
-void GLView::handleKey(KeyCode key, bool pressed) { Director::getInstance()->getInputQueue().pushKey(key, pressed); }
+void GLView::handleKey(KeyCode key, bool pressed) {
+    Director::getInstance()->getInputQueue().pushKey(key, pressed);
+}
 
 }  // namespace engine
