@@ -11,9 +11,9 @@
 #include <string>
 
 #include "engine/draw_list.h"
-#include "engine/events.h"
 #include "engine/math.h"
 #include "engine/renderer.h"
+#include "engine/touch.h"
 
 namespace desktop {
 

@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/event_dispatcher.h"
 #include "engine/log.h"
 
 using namespace engine;

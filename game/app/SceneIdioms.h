@@ -4,15 +4,15 @@
 #pragma once
 
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/actions.h"
 #include "engine/director.h"
-#include "engine/events.h"
+#include "engine/event.h"
 #include "engine/layer.h"
 #include "engine/math.h"
 #include "engine/particles.h"
+#include "engine/touch.h"
 
 // --- fit factors (recomputed from screenSize at every use) -------------------------------------
 
@@ -26,18 +26,12 @@ float timesFit(double k, float fit);
 
 // --- factories ----------------------------------------------------------------------------------
 
-// The static factory of a screen class: construct without throwing, run the set-up, hand the
-// object to the autorelease pool; null (and the object destroyed) if the set-up fails.
+// The static factory of a screen class: the engine's node factory (construct without throwing,
+// run the set-up, hand the object to the autorelease pool; null and the object destroyed if the
+// set-up fails).
 template <class Screen>
 Screen* createScreen() {
-    Screen* screen = new (std::nothrow) Screen();
-    if (!screen) return nullptr;
-    if (!screen->init()) {
-        screen->release();
-        return nullptr;
-    }
-    screen->autorelease();
-    return screen;
+    return engine::create<Screen>();
 }
 
 // The static scene factory: an empty scene holding the screen as its only child (z 0).

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/actions.h"
 #include "support/engine_test.h"
 #include "support/pictures.h"
@@ -60,6 +64,34 @@ TEST_F(Actions, EaseBackCurvesOvershoot) {
     EXPECT_FLOAT_EQ(in->getPosition().x, 100);
 }
 
+TEST_F(Actions, AnEasedSpawnOrRepeatOvershootsLikeTheMoveItHolds) {
+    struct Case {
+        const char* what;
+        std::function<FiniteActionPtr()> make;
+        float halfway;  // x after 0.5 s; 100 at the end
+    };
+    const Case cases[] = {
+        {"out, spawn", [] { return EaseBackOut::create(Spawn::create(MoveTo::create(1.0f, {100, 0}),
+                                                                     ScaleTo::create(1.0f, 2.0f))); },
+         108.77f},
+        {"out, repeat", [] { return EaseBackOut::create(Repeat::create(MoveBy::create(0.5f, {50, 0}), 2)); },
+         108.77f},
+        {"in, repeat", [] { return EaseBackIn::create(Repeat::create(MoveBy::create(0.5f, {50, 0}), 2)); },
+         -8.77f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* eased = Node::create();
+        scene->addChild(eased);
+        eased->runAction(c.make());
+        advance(0.5);
+        EXPECT_NEAR(eased->getPosition().x, c.halfway, 0.01);
+        advance(0.5);
+        EXPECT_FLOAT_EQ(eased->getPosition().x, 100);
+        EXPECT_EQ(eased->getNumberOfRunningActions(), 0);
+    }
+}
+
 TEST_F(Actions, SequenceHandsOverWithLeftoverTimeAndStartStateOfEachPart) {
     node->runAction(Sequence::create(ScaleTo::create(0.5f, 2.0f), MoveBy::create(0.5f, {10, 0}),
                                      ScaleTo::create(0.5f, 1.0f)));
@@ -109,6 +141,24 @@ TEST_F(Actions, RepeatRunsItsRoundsAndRepeatForeverNeverDrifts) {
     EXPECT_NEAR(endless->getScale(), 1.0f - 0.2f / 3, 1e-4);
 }
 
+TEST_F(Actions, ARepeatOfAnInstantRunsOneRoundAStepAloneOrInASequence) {
+    std::uint64_t calls = 0;
+    node->runAction(Repeat::create(CallFunc::create([&] { ++calls; }), 4294967295u));
+    std::vector<std::string> steps;
+    Node* other = Node::create();
+    scene->addChild(other);
+    other->runAction(Sequence::create(Repeat::create(CallFunc::create([&] { steps.push_back("round"); }), 3),
+                                      CallFunc::create([&] { steps.push_back("then"); })));
+    frame();
+    EXPECT_EQ(calls, 1u);
+    EXPECT_EQ(steps, (std::vector<std::string>{"round"}));
+    frames(2);
+    EXPECT_EQ(calls, 3u);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1);
+    EXPECT_EQ(steps, (std::vector<std::string>{"round", "round", "round", "then"}));
+    EXPECT_EQ(other->getNumberOfRunningActions(), 0);
+}
+
 TEST_F(Actions, PositionActionsAreAdditive) {
     node->runAction(MoveBy::create(1.0f, {100, 0}));
     node->runAction(MoveBy::create(1.0f, {0, 50}));
@@ -129,6 +179,30 @@ TEST_F(Actions, InstantsRunInOrderAndStopAllEndsTheRestAtOnce) {
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
     EXPECT_FALSE(node->isVisible());
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+}
+
+TEST_F(Actions, AStoredActionStopsOnlyWhileItRunsAndOnlyOnItsOwnNode) {
+    Node* other = Node::create();
+    scene->addChild(other);
+    const auto onOther = other->runAction(MoveBy::create(1.0f, {60, 0}));
+    node->stopAction(onOther);  // not this node's: nothing stops
+    frame();
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1);
+
+    // A finished action's memory may be reused by the next one: its old name stops nothing.
+    const auto finished = node->runAction(MoveBy::create(0.1f, {6, 0}));
+    advance(0.5);
+    ASSERT_EQ(node->getNumberOfRunningActions(), 0);
+    const auto running = node->runAction(MoveBy::create(1.0f, {60, 0}));
+    node->stopAction(finished);
+    frame();
+    EXPECT_EQ(node->getNumberOfRunningActions(), 1);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 7);
+
+    node->stopAction(running);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    frame();
+    EXPECT_FLOAT_EQ(node->getPosition().x, 7);
 }
 
 TEST_F(Actions, FadeAndRotateTakeTheirStartFromTheNode) {

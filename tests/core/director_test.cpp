@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/actions.h"
-#include "engine/events.h"
+#include "engine/event.h"
+#include "engine/touch.h"
 #include "engine/trace.h"
 #include "support/engine_test.h"
 
@@ -11,19 +12,18 @@ namespace {
 
 class Probe : public Layer {
 public:
-    static Probe* create(bool* destroyed) {
-        auto* p = new Probe(destroyed);
-        p->init();
-        p->autorelease();
-        return p;
-    }
+    static Probe* create(bool* destroyed) { return engine::create<Probe>(destroyed, true); }
+    bool init() override { return setUpWorks_ && Layer::init(); }
     void onTouchesBegan(const std::vector<Touch*>&, Event*) override { ++touches; }
     int touches = 0;
 
 private:
-    explicit Probe(bool* destroyed) : destroyed_(destroyed) {}
+    template <class T, class... Args>
+    friend T* engine::create(Args&&... args);
+    Probe(bool* destroyed, bool setUpWorks) : destroyed_(destroyed), setUpWorks_(setUpWorks) {}
     ~Probe() override { *destroyed_ = true; }
     bool* destroyed_;
+    bool setUpWorks_;
 };
 
 Scene* sceneWith(Probe* layer) {
@@ -97,6 +97,14 @@ TEST_F(DirectorTest, UnretainedObjectsGoAtTheEndOfTheFrame) {
     EXPECT_FALSE(destroyed);
     frame();
     EXPECT_TRUE(destroyed);
+}
+
+TEST_F(DirectorTest, AFactoryWhoseSetUpFailsGivesNullAndDestroysTheObjectAtOnce) {
+    bool destroyed = false;
+    const std::size_t pending = autorelease_pool::pending();
+    EXPECT_EQ(engine::create<Probe>(&destroyed, false), nullptr);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(autorelease_pool::pending(), pending);
 }
 
 }  // namespace

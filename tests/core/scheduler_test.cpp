@@ -42,6 +42,28 @@ TEST_F(SchedulerTest, ReschedulingAPendingKeyKeepsItsTime) {
     EXPECT_EQ(fired, (std::vector<std::uint64_t>{31}));
 }
 
+TEST_F(SchedulerTest, ARescheduledRepeatingTimerKeepsItsNextCallThenTakesTheNewInterval) {
+    struct Case {
+        float interval;  // the new one
+        std::vector<std::uint64_t> after;  // calls from the change up to frame 440
+    };
+    // Calls every second from frame 61; the sixth is at frame 361 and the seventh is due at 421.
+    for (const Case& c : {Case{0.1f, {421, 427, 433, 439}}, Case{10.0f, {421}}}) {
+        SCOPED_TRACE(c.interval);
+        fired.clear();
+        Scene* scene = runEmptyScene();  // frame 1
+        const std::uint64_t start = director->frameCount();
+        scene->schedule(record(), 1.0f, kRepeatForever, 1.0f, "tick");
+        frames(389);  // up to frame 390: six calls
+        ASSERT_EQ(fired.size(), 6u);
+        fired.clear();
+        scene->schedule(record(), c.interval, kRepeatForever, 1.0f, "tick");
+        frames(50);
+        for (std::uint64_t& f : fired) f -= start - 1;
+        EXPECT_EQ(fired, c.after);
+    }
+}
+
 TEST_F(SchedulerTest, CancelInsideItsOwnCallbackAndCancelThenSchedule) {
     Scene* scene = runEmptyScene();
     int calls = 0;

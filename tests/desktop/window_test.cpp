@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 #include "engine/platform.h"
 #include "support/engine_test.h"
 #include "window.h"

@@ -7,13 +7,14 @@
 #include "app/LookSelection.h"
 #include "engine/application.h"
 #include "engine/audio.h"
-#include "engine/events.h"
+#include "engine/event.h"
 #include "engine/files.h"
 #include "engine/glview.h"
 #include "engine/layer.h"
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/texture.h"
+#include "engine/touch.h"
 #include "engine/trace.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/actions.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 #include "support/engine_test.h"
 
 using namespace engine;
@@ -202,9 +202,9 @@ TEST_F(DispatchTest, WorkStartedByATouchFirstAdvancesInTheNextFrame) {
     std::uint64_t pressFrame = 0, fired = 0;
     auto* l = EventListenerTouchAllAtOnce::create();
     l->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) {
-        pressFrame = director->currentFrame();
+        pressFrame = director->frameCount();
         pressed->runAction(MoveBy::create(1.0f, {60, 0}));
-        screen->scheduleOnce([&] { fired = director->currentFrame(); }, 0.5f, "navigationLevel");
+        screen->scheduleOnce([&] { fired = director->frameCount(); }, 0.5f, "navigationLevel");
     };
     dispatcher().addEventListenerWithSceneGraphPriority(l, screen);
 

@@ -131,6 +131,27 @@ TEST_F(MenuTest, ABatchWithASwallowedAndAFreeTouchReachesTheScreenWithTheFreeOne
     EXPECT_EQ(journal, (Journal{"began 1", "moved 1", "pressed 7", "ended 1"}));
 }
 
+TEST_F(MenuTest, AMenuTakenOffScreenDuringATouchTakesTheNextFinger) {
+    runActivity();
+    MenuItemImage* item = button(picture("button.png", 100, 100), "", 7);
+    item->setPosition(-284, -412);  // (100, 100) on the screen
+    Menu* menu = Menu::create({item});
+    activity->addChild(menu);
+    frame();
+
+    touches(TouchPhase::Began, {{0, {100, 100}}});
+    RefPtr<Menu> kept = menu;
+    menu->removeFromParent(false);  // the panel folds away while the finger is down
+    touches(TouchPhase::Ended, {{0, {100, 100}}});  // the menu never sees this end
+    EXPECT_FALSE(item->isSelected());
+    activity->addChild(menu);
+    frame();
+
+    touches(TouchPhase::Began, {{1, {100, 100}}});
+    touches(TouchPhase::Ended, {{1, {100, 100}}});
+    EXPECT_EQ(journal, (Journal{"pressed 7"}));
+}
+
 TEST_F(MenuTest, AButtonShowsItsSelectedPictureAndActsOnlyWhenReleasedOverIt) {
     runActivity();
     MenuItemImage* left = button(picture("left.png", 100, 100), picture("left_down.png", 100, 100), 1);

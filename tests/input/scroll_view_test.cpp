@@ -114,6 +114,25 @@ TEST_F(ScrollViewTest, ADragScrollsTheRowAlongItsDirectionWhileTheScreenGetsEver
     }
 }
 
+TEST_F(ScrollViewTest, ARowTakenOffScreenDuringADragTakesTheNextFinger) {
+    build(1.0f);
+    const Vec2 from = centre();
+    touches(TouchPhase::Began, {{0, from}});
+    touches(TouchPhase::Moved, {{0, from + Vec2{0, 50}}});
+    RefPtr<ScrollView> kept = row;
+    row->removeFromParent(false);  // the panel folds away while the finger is down
+    touches(TouchPhase::Ended, {{0, from + Vec2{0, 50}}});  // the row never sees this end
+    EXPECT_FALSE(row->isDragging());
+    panel->addChild(row);
+    frame();
+
+    const Vec2 start = row->getContentOffset();
+    touches(TouchPhase::Began, {{1, from}});
+    for (int i = 1; i <= 10; ++i) touches(TouchPhase::Moved, {{1, from + Vec2{0, 10.0f * i}}});
+    EXPECT_TRUE(row->isDragging());
+    EXPECT_NEAR(row->getContentOffset().y - start.y, 90, 1e-3);
+}
+
 TEST_F(ScrollViewTest, ADragReleasedPastAnEndSpringsBackToIt) {
     struct Case {
         Vec2 offset;  // where the content starts
@@ -212,6 +231,37 @@ TEST_F(ScrollViewTest, TheContentLivesInTheContainerAndIsDrawnClippedToTheWindow
         }
     }
     EXPECT_EQ(checked, 2);
+}
+
+TEST_F(ScrollViewTest, TreeCallsOnTheRowActOnItsItemsAndTheContainerStays) {
+    build(1.0f);
+    Node* const container = row->getContainer();
+    Sprite* first = enginetest::spriteOfSize("thumb.png", 100, 100);
+    Sprite* second = enginetest::spriteOfSize("thumb.png", 100, 100);
+    row->addChild(first, 0, 11);
+    row->addChild(second, 0, 12);
+    EXPECT_EQ(row->getChildByTag(12), second);
+
+    // The content size read and written through a plain node pointer is the content's.
+    Node* asNode = row;
+    asNode->setContentSize({200, 1200});
+    EXPECT_EQ(asNode->getContentSize(), Size(200, 1200));
+    EXPECT_EQ(row->getViewSize(), Size(200, 300));
+    EXPECT_EQ(row->minContainerOffset(), Vec2(0, -900));
+
+    row->removeChild(second);
+    EXPECT_EQ(second->getParent(), nullptr);
+    EXPECT_EQ(row->getChildByTag(12), nullptr);
+
+    row->removeChild(container);  // refused: the view cannot lose its container
+    row->removeAllChildren();
+    EXPECT_EQ(first->getParent(), nullptr);
+    ASSERT_EQ(row->getChildren().size(), 1u);
+    ASSERT_EQ(row->getChildren().front().get(), container);
+    frame();  // the removed items go; the container must not
+    EXPECT_TRUE(container->getChildren().empty());
+    row->setContentOffset({0, -100});
+    EXPECT_EQ(row->getContentOffset(), Vec2(0, -100));
 }
 
 }  // namespace

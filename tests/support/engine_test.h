@@ -9,6 +9,7 @@
 
 #include "engine/director.h"
 #include "engine/glview.h"
+#include "engine/input_queue.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 
@@ -48,7 +49,7 @@ protected:
         engine::Vec2 at;
     };
     void touches(engine::TouchPhase phase, const std::vector<Finger>& fingers) {
-        std::vector<engine::EventDispatcher::TouchPoint> points;
+        std::vector<engine::TouchPoint> points;
         for (const Finger& f : fingers) points.push_back({f.id, view->designToView(f.at)});
         view->handleTouches(phase, points);
         frame();

@@ -7,6 +7,11 @@
 // first step. Leftover time carries across the steps of a sequence and the rounds of a repeat,
 // so repeated cycles never drift.
 //
+// A repeat of an instant action (its part lasts 0 s) runs at most one round a step, so no step
+// can freeze the game: Repeat(CallFunc, n) calls once a frame for n frames, alone or inside a
+// composite, and whatever holds it (a sequence, spawn, repeat or ease) waits for its last round
+// before it counts it finished.
+//
 // Position actions are additive: each step moves the node by the change of its own path since
 // its last step, so two position actions add up, and a position set from outside while one
 // runs shifts the rest of its path.
@@ -22,6 +27,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/node.h"
 
 namespace engine {
 
@@ -67,6 +73,10 @@ public:
     bool isDone() const override { return done_; }
     // Applies the state at progress t.
     virtual void update(double t) = 0;
+    // False while update(1.0) has not yet done all the action's work (a repeat of an instant
+    // action still has rounds to run, one a step); whatever runs it then calls update(1.0) again
+    // in the next step.
+    virtual bool isComplete() const { return true; }
 
 protected:
     explicit FiniteTimeAction(double duration) : duration_(duration < 0 ? 0 : duration) {}
@@ -255,6 +265,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void update(double t) override;
+    bool isComplete() const override;
     void stop() override;
 
 private:
@@ -275,6 +286,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void update(double t) override;
+    bool isComplete() const override;
     void stop() override;
 
 private:
@@ -284,12 +296,13 @@ private:
 };
 
 // Runs `inner` `times` times in a row (up to 4294967295); each round restarts it from the
-// node's state at that moment.
+// node's state at that moment. An instant `inner` runs one round a step.
 class Repeat : public FiniteTimeAction {
 public:
     static std::unique_ptr<Repeat> create(FiniteActionPtr inner, std::uint32_t times);
     void startWithTarget(Node* target) override;
     void update(double t) override;
+    bool isComplete() const override { return round_ >= times_; }
     void stop() override;
 
 private:
@@ -315,11 +328,15 @@ private:
     double elapsed_ = 0;  // within the current round
 };
 
-// Runs `inner` with its progress passed through an easing curve.
+// Runs `inner` with its progress passed through an easing curve, whatever `inner` is: eased
+// progress below 0 or above 1 reaches a sequence's first or last part, every part of a spawn
+// that lasts as long as the spawn, and a repeat's first or last round as such (a move
+// overshoots, a delay shows nothing of it).
 class EaseAction : public FiniteTimeAction {
 public:
     void startWithTarget(Node* target) override;
     void update(double t) override;
+    bool isComplete() const override { return inner_->isComplete(); }
     void stop() override;
 
 protected:
@@ -355,8 +372,10 @@ private:
 
 class ActionManager {
 public:
-    Action* add(Node* target, std::unique_ptr<Action> action);
-    void remove(Action* action);
+    // Starts `action` on `target` (captures its start state now); a null one names nothing.
+    ActionHandle add(Node* target, std::unique_ptr<Action> action);
+    // Removes the action `handle` names if it still runs on `target`; returns whether it did.
+    bool remove(const Node* target, ActionHandle handle);
     void removeAll(const Node* target);
     // One frame's step.
     void update(double dt, std::uint64_t frame);
@@ -367,11 +386,13 @@ private:
     struct Entry {
         Node* target;
         std::unique_ptr<Action> action;
+        ActionHandle handle;
         std::uint64_t born;
         bool alive = true;
     };
     void finish(Entry& e);
     std::vector<std::unique_ptr<Entry>> entries_;  // in start order; stable addresses
+    std::uint64_t lastId_ = 0;  // never reset, so no handle is ever reused
     bool updating_ = false;
 };
 

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "engine/draw_list.h"
+#include "engine/event_dispatcher.h"  // handed out by getEventDispatcher()
 #include "engine/glview.h"
 #include "engine/layer.h"
 #include "engine/ref.h"
@@ -26,7 +27,6 @@
 namespace engine {
 
 class ActionManager;
-class EventDispatcher;
 class Scheduler;
 
 class Director {
@@ -41,9 +41,9 @@ public:
     void setContentScaleFactor(float f) { contentScale_ = f; }
     float getContentScaleFactor() const { return contentScale_; }
 
-    // The design size (the view's design resolution; zero without a view).
+    // The design size (the view's design resolution; zero without a view). All of it is
+    // visible: the exact-fit policy shows the whole design space.
     Size getWinSize() const;
-    Size getVisibleSize() const { return getWinSize(); }
     // A view location (pixels, y down) in design coordinates (y up).
     Vec2 convertToGL(Vec2 viewPoint) const;
 
@@ -59,11 +59,11 @@ public:
     void mainLoop(double dt);
     // Runs one frame of the animation interval.
     void mainLoop() { mainLoop(interval_); }
-    // Frames run so far and game time (the sum of their steps).
+    // Frames run so far: during mainLoop the number of the frame being run (the first is 1),
+    // between frames that of the last one run.
     std::uint64_t frameCount() const { return frame_; }
+    // Game time: the sum of the steps of the frames run so far.
     double gameTime() const { return time_; }
-    // The frame being run (during mainLoop), or the last one run (between frames).
-    std::uint64_t currentFrame() const { return frame_; }
 
     // The draw list of the last frame drawn.
     const DrawList& drawList() const { return drawList_; }
@@ -75,6 +75,8 @@ public:
     Scheduler& getScheduler() { return *scheduler_; }
     ActionManager& getActionManager() { return *actions_; }
     EventDispatcher& getEventDispatcher() { return *dispatcher_; }
+    // Platform input waiting for the next frame (the view queues into it).
+    InputQueue& getInputQueue() { return *input_; }
 
     // Drops the scenes, view, timers, actions, listeners and queued input, and restores every
     // setting (tests; also the executable's shutdown).
@@ -99,6 +101,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<EventDispatcher> dispatcher_;
+    std::unique_ptr<InputQueue> input_;
 };
 
 }  // namespace engine

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/events.h"
+#include "engine/event.h"
+#include "engine/input_queue.h"
 #include "engine/math.h"
 #include "engine/ref.h"
 
@@ -47,8 +48,8 @@ public:
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
 
-    // Platform input, queued for the next frame. Each call is one batch.
-    void handleTouches(TouchPhase phase, const std::vector<EventDispatcher::TouchPoint>& points);
+    // Platform input, queued for the next frame (input_queue.h). Each call is one batch.
+    void handleTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
     void handleKey(KeyCode key, bool pressed);
 
 private:

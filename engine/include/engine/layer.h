@@ -4,15 +4,13 @@
 
 #include <vector>
 
+#include "engine/event.h"
+#include "engine/event_listeners.h"
 #include "engine/node.h"
 #include "engine/ref.h"
+#include "engine/touch.h"
 
 namespace engine {
-
-class Event;
-class EventListener;
-struct Touch;
-enum class KeyCode : int;
 
 // The root of what is on screen. Its content size is the design size.
 class Scene : public Node {
@@ -24,6 +22,8 @@ public:
 
 protected:
     Scene() = default;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 };
 
 class Layer : public Node {
@@ -55,6 +55,8 @@ public:
 
 protected:
     Layer() = default;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     bool touchEnabled_ = false;

@@ -56,6 +56,8 @@ public:
 
 protected:
     MenuItemImage() { setAnchorPoint({0.5f, 0.5f}); }
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     // Installs `image` in `slot` (removing the picture it held) and refreshes what is shown.
@@ -80,8 +82,14 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
+    // Leaving the running scene forgets the pressed button and its finger (that touch's end
+    // never comes): the button shows its normal picture, and the next finger works the menu.
+    void onExit() override;
+
 protected:
     Menu() = default;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     // The front-most visible, enabled button under the touch, or null.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -28,6 +29,21 @@ class Action;
 class DrawList;
 class Scene;
 struct Touch;
+
+// Names one started action (Node::runAction). Numbers are never reused, so a handle kept after
+// its action finished names nothing; the default handle names nothing either.
+struct ActionHandle {
+    std::uint64_t id = 0;
+    explicit operator bool() const { return id != 0; }
+    bool operator==(const ActionHandle&) const = default;
+};
+
+// The factory behind every node type's create(): constructs T(args...), runs its init() and
+// hands the object to the autorelease pool. Returns null when construction or init() fails; the
+// object is then released (destroyed) at once. Node types with non-public constructors make it
+// a friend.
+template <class T, class... Args>
+T* create(Args&&... args);
 
 // Repeat count of a timer that repeats until cancelled.
 inline constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max();
@@ -54,14 +70,18 @@ public:
     Vec2 getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const { return {anchor_.x * size_.width, anchor_.y * size_.height}; }
 
+    // The size of what the node holds; its own rect is (0, 0, content size). Nodes whose content
+    // lives elsewhere (a scroll view's container) override both together.
     virtual void setContentSize(Size s) { size_ = s; }
-    Size getContentSize() const { return size_; }
+    virtual Size getContentSize() const { return size_; }
 
     void setScale(float s) { scaleX_ = scaleY_ = s; }
     void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
-    float getScale() const { return scaleX_; }  // the x scale; callers use it for uniform scales
+    // The x scale. It stands for the node's one scale only when x and y are equal (as
+    // setScale(s) makes them); for a node scaled per axis read getScaleX and getScaleY.
+    float getScale() const { return scaleX_; }
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
 
@@ -97,18 +117,21 @@ public:
     // --- tree -------------------------------------------------------------------------------
     // Adds and retains `child` (ignored when it already has a parent). A child added to a
     // running node starts at once. Nodes that hold their children elsewhere (scroll views)
-    // override the two-argument form; the others go through it.
+    // override the virtual tree calls so that all of them act on that other place; the other
+    // forms of addChild go through the two-argument one.
     void addChild(Node* child);
     virtual void addChild(Node* child, int localZ);
     void addChild(Node* child, int localZ, int tag);
     // Detaches `child`; with `cleanup` its actions, timers and listeners (and its subtree's) go.
-    void removeChild(Node* child, bool cleanup = true);
+    virtual void removeChild(Node* child, bool cleanup = true);
     void removeFromParent(bool cleanup = true);
-    void removeAllChildren(bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
     Node* getParent() const { return parent_; }
-    // Children in draw order (local z, then arrival).
+    // The node's own children in draw order (local z, then arrival): the real tree, as drawn and
+    // dumped (a scroll view's one child is its container).
     const std::vector<RefPtr<Node>>& getChildren() const { return children_; }
-    Node* getChildByTag(int tag) const;
+    // The first child (of the place that holds the children) with `tag`, or null.
+    virtual Node* getChildByTag(int tag) const;
     // The scene this node belongs to, if it is in one.
     Scene* getScene() const;
 
@@ -128,10 +151,12 @@ public:
 
     // --- actions ----------------------------------------------------------------------------
     // Starts `action` on this node. It first advances in the next frame's step; while the node's
-    // scene is not running it waits. Returns the action (owned by the engine) for identification.
-    Action* runAction(std::unique_ptr<Action> action);
+    // scene is not running it waits. The engine owns it; the handle names it (none for null).
+    ActionHandle runAction(std::unique_ptr<Action> action);
     void stopAllActions();
-    void stopAction(Action* action);
+    // Stops the action `handle` names if it is still running on this node; returns whether it
+    // did. A handle of another node's action, or of one that finished, stops nothing.
+    bool stopAction(ActionHandle handle);
     // How many started actions have not finished yet.
     int getNumberOfRunningActions() const { return runningActions_; }
 
@@ -168,6 +193,8 @@ public:
 protected:
     Node();
     ~Node() override;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
     // Draw-order walk with this node's own transform already known.
     void visitChildren(DrawList& list, const AffineTransform& world, float globalZ, bool negative);
@@ -195,5 +222,17 @@ private:
     bool updateScheduled_ = false;
     int runningActions_ = 0;
 };
+
+template <class T, class... Args>
+T* create(Args&&... args) {
+    T* object = new (std::nothrow) T(std::forward<Args>(args)...);
+    if (!object) return nullptr;
+    if (!object->init()) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
 
 }  // namespace engine

@@ -62,6 +62,8 @@ public:
 
 protected:
     ParticleSystem();
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     struct Impl;

@@ -4,7 +4,7 @@
 //  - A timer is identified by (node, key). One-shot: one call after its delay. Repeating:
 //    first call after its delay, then every interval; `repeat` n means n + 1 calls in all.
 //  - Scheduling a key that is pending for that node adds no second timer: the pending one keeps
-//    its time to fire and only takes the new interval.
+//    the time of its next call and only takes the new interval, for the calls after that one.
 //  - Cancelling removes the timer at once, also from inside its own call-back.
 //  - A timer scheduled during a frame starts counting in the next frame's step; it keeps its
 //    remainder between calls (no drift) and fires as often as a long step requires.
@@ -46,10 +46,14 @@ private:
         std::string key;
         Callback callback;
         double interval;
-        double delay;
         unsigned repeat;
         double elapsed = 0;     // time counted since scheduling
         std::uint64_t calls = 0;
+        // Call number `anchorCall` is due at elapsed time `anchor`, and every interval after it
+        // (recomputed from the anchor, so the sum never drifts). Taking a new interval moves
+        // the anchor to the next call, which keeps its time.
+        double anchor;
+        std::uint64_t anchorCall = 0;
         std::uint64_t born;     // frame during which it was scheduled
         bool alive = true;
     };
@@ -58,6 +62,8 @@ private:
         std::uint64_t born;
         bool alive = true;
     };
+    // Elapsed time at which the timer's next call is due.
+    static double nextDue(const Timer& t);
     void compact();
 
     std::vector<std::unique_ptr<Timer>> timers_;  // in scheduling order; stable addresses

@@ -30,12 +30,13 @@ public:
     static ScrollView* create(Size viewSize);
     static ScrollView* create();  // a view of 200 x 200 until set
 
-    // The window's size, in the view's own units.
+    // The window's size, in the view's own units; the view's own rect is (0, 0, view size).
     void setViewSize(Size size);
     Size getViewSize() const { return Node::getContentSize(); }
-    // The content's size (the container's), not the window's.
+    // The content's size (the container's), not the window's, also through a Node pointer.
     void setContentSize(Size size) override;
-    Size getContentSize() const;
+    Size getContentSize() const override;
+    // The one real child of the view; it holds the items.
     Node* getContainer() const { return container_; }
 
     void setDirection(Direction d) { direction_ = d; }
@@ -54,16 +55,25 @@ public:
     // True while the content coasts, springs back or glides after setContentOffset(…, true).
     bool isMoving() const { return coasting_ || animating_; }
 
+    // The tree calls act on the items in the content container; the container itself cannot be
+    // removed (getChildren() still shows the real tree: the container alone).
     using Layer::addChild;
-    // Adds `child` to the content container.
     void addChild(Node* child, int localZ) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildren(bool cleanup = true) override;
+    Node* getChildByTag(int tag) const override;
 
     bool init() override;
+    // Leaving the running scene forgets the finger that drove the view (its end never comes):
+    // a drag stops where it is, and the next finger drives the view again.
+    void onExit() override;
     void update(float dt) override;
     void visit(DrawList& list, const AffineTransform& parentWorld, float parentGlobalZ) override;
 
 protected:
     ScrollView() = default;
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     bool onTouchBegan(Touch* touch);

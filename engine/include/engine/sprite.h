@@ -34,6 +34,8 @@ public:
 
 protected:
     Sprite();
+    template <class T, class... Args>
+    friend T* create(Args&&... args);
 
 private:
     RefPtr<Texture> texture_;

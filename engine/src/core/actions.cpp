@@ -34,7 +34,7 @@ void FiniteTimeAction::step(double dt) {
     elapsed_ += dt;
     const bool end = duration_ <= 0 || elapsed_ + kTimeEpsilon >= duration_;
     update(end ? 1.0 : elapsed_ / duration_);
-    if (end) done_ = true;
+    if (end && isComplete()) done_ = true;
 }
 
 // --- position ---------------------------------------------------------------------------------
@@ -252,7 +252,7 @@ void Sequence::update(double t) {
         }
         if (!last && time + kTimeEpsilon >= end) {
             part.update(1.0);
-            if (isCancelled()) return;
+            if (isCancelled() || !part.isComplete()) return;  // the rest waits for its rounds
             part.stop();
             ++current_;
             currentStarted_ = false;
@@ -266,6 +266,10 @@ void Sequence::update(double t) {
         }
         return;
     }
+}
+
+bool Sequence::isComplete() const {
+    return parts_.empty() || (current_ + 1 == parts_.size() && parts_.back()->isComplete());
 }
 
 void Sequence::stop() {
@@ -292,19 +296,26 @@ void Spawn::startWithTarget(Node* target) {
 }
 
 void Spawn::update(double t) {
+    // Eased spawns may be given t outside [0, 1]: every part sees the time before the start, and
+    // the longest parts (those that end with the spawn) see the time past the end; a shorter
+    // part is finished once the time passes its own end.
     const double time = t == 1.0 ? duration_ : t * duration_;
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         if (finished_[i]) continue;
         FiniteTimeAction& part = *parts_[i];
         const double d = part.getDuration();
-        const bool end = t == 1.0 || d <= 0 || time + kTimeEpsilon >= d;
+        const bool end = t == 1.0 || d <= 0 || (d < duration_ && time + kTimeEpsilon >= d);
         part.update(end ? 1.0 : time / d);
         if (isCancelled()) return;
-        if (end) {
+        if (end && part.isComplete()) {
             part.stop();
             finished_[i] = true;
         }
     }
+}
+
+bool Spawn::isComplete() const {
+    return std::all_of(finished_.begin(), finished_.end(), [](bool f) { return f; });
 }
 
 void Spawn::stop() {
@@ -332,25 +343,29 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::update(double t) {
+    // Eased repeats may be given t outside [0, 1]: the first round then runs backwards and the
+    // last one overshoots (it ends only with the repeat itself).
     const double d = inner_->getDuration();
-    const double time = t >= 1.0 ? duration_ : t * duration_;
+    const double time = t == 1.0 ? duration_ : t * duration_;
     while (round_ < times_) {
         if (!innerStarted_) {
             adopt(*inner_);
             inner_->startWithTarget(target_);
             innerStarted_ = true;
         }
-        const bool roundOver = d <= 0 || time + kTimeEpsilon >= static_cast<double>(round_ + 1) * d;
+        const bool lastRound = round_ + 1 == times_;
+        const double roundEnd = static_cast<double>(round_ + 1) * d;
+        const bool roundOver = d <= 0 || (lastRound ? t == 1.0 : time + kTimeEpsilon >= roundEnd);
         if (!roundOver) {
             inner_->update((time - static_cast<double>(round_) * d) / d);
             return;
         }
         inner_->update(1.0);
-        if (isCancelled()) return;
+        if (isCancelled() || !inner_->isComplete()) return;  // the round goes on next step
         inner_->stop();
         innerStarted_ = false;
         ++round_;
-        if (d <= 0 && t < 1.0) return;  // rounds of an instant part: one per step
+        if (d <= 0) return;  // rounds of an instant part: one per step
     }
 }
 
@@ -376,7 +391,7 @@ void RepeatForever::step(double dt) {
     elapsed_ += dt;
     if (d <= 0) {  // an instant part repeats once a frame
         inner_->update(1.0);
-        if (isCancelled()) return;
+        if (isCancelled() || !inner_->isComplete()) return;
         inner_->stop();
         adopt(*inner_);
         inner_->startWithTarget(target_);
@@ -385,6 +400,10 @@ void RepeatForever::step(double dt) {
     while (elapsed_ + kTimeEpsilon >= d) {
         inner_->update(1.0);
         if (isCancelled()) return;
+        if (!inner_->isComplete()) {  // its last instant rounds run in the next steps
+            elapsed_ = d;
+            return;
+        }
         inner_->stop();
         elapsed_ = std::max(0.0, elapsed_ - d);
         adopt(*inner_);
@@ -431,17 +450,19 @@ double EaseBackOut::ease(double t) const {
 
 // --- the manager ------------------------------------------------------------------------------
 
-Action* ActionManager::add(Node* target, std::unique_ptr<Action> action) {
-    if (!target || !action) return nullptr;
+ActionHandle ActionManager::add(Node* target, std::unique_ptr<Action> action) {
+    if (!target || !action) return {};
     Action* raw = action.get();
     auto e = std::make_unique<Entry>();
     e->target = target;
     e->action = std::move(action);
-    e->born = Director::getInstance()->currentFrame();  // it first advances in the next frame
+    e->handle = ActionHandle{++lastId_};
+    e->born = Director::getInstance()->frameCount();  // it first advances in the next frame
+    const ActionHandle handle = e->handle;
     entries_.push_back(std::move(e));
     ++target->runningActions_;
     raw->startWithTarget(target);  // captures the start state now
-    return raw;
+    return handle;
 }
 
 void ActionManager::finish(Entry& e) {
@@ -450,13 +471,17 @@ void ActionManager::finish(Entry& e) {
     --e.target->runningActions_;
 }
 
-void ActionManager::remove(Action* action) {
+bool ActionManager::remove(const Node* target, ActionHandle handle) {
+    if (!handle) return false;
+    bool removed = false;
     for (auto& e : entries_)
-        if (e->alive && e->action.get() == action) {
+        if (e->alive && e->handle == handle && e->target == target) {
             e->action->cancel();
             finish(*e);
+            removed = true;
         }
     if (!updating_) std::erase_if(entries_, [](const auto& e) { return !e->alive; });
+    return removed;
 }
 
 void ActionManager::removeAll(const Node* target) {

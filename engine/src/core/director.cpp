@@ -1,7 +1,8 @@
 #include "engine/director.h"
 
 #include "engine/actions.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
+#include "engine/input_queue.h"
 #include "engine/scheduler.h"
 #include "engine/trace.h"
 
@@ -16,7 +17,8 @@ Director* Director::getInstance() {
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()),
-      dispatcher_(std::make_unique<EventDispatcher>()) {}
+      dispatcher_(std::make_unique<EventDispatcher>()),
+      input_(std::make_unique<InputQueue>()) {}
 
 Director::~Director() = default;
 
@@ -58,7 +60,7 @@ void Director::mainLoop(double dt) {
         ++frame_;
         time_ += dt;
         if (next_) switchScene();
-        dispatcher_->dispatchQueued();
+        dispatcher_->dispatch(input_->take());
         actions_->update(dt, frame_);
         scheduler_->update(dt, frame_);
         buildDrawList();
@@ -83,6 +85,7 @@ void Director::reset() {
     actions_->reset();
     scheduler_->reset();
     dispatcher_->reset();
+    input_->clear();
     drawList_.clear();
     onDrawn_ = nullptr;
     interval_ = 1.0 / 60.0;

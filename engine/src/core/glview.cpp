@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/director.h"
+#include "engine/input_queue.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -59,12 +60,12 @@ Vec2 GLView::designToView(Vec2 design) const {
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
 GLContextAttrs GLView::getGLContextAttrs() { return contextAttrs(); }
 
-void GLView::handleTouches(TouchPhase phase, const std::vector<EventDispatcher::TouchPoint>& points) {
-    Director::getInstance()->getEventDispatcher().queueTouches(phase, points);
+void GLView::handleTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
+    Director::getInstance()->getInputQueue().pushTouches(phase, points);
 }
 
 void GLView::handleKey(KeyCode key, bool pressed) {
-    Director::getInstance()->getEventDispatcher().queueKey(key, pressed);
+    Director::getInstance()->getInputQueue().pushKey(key, pressed);
 }
 
 }  // namespace engine

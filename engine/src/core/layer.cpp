@@ -1,7 +1,7 @@
 #include "engine/layer.h"
 
 #include "engine/director.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 
 namespace engine {
 
@@ -13,12 +13,7 @@ void makeFullWindow(Node& n) {
 }
 }  // namespace
 
-Scene* Scene::create() {
-    auto* s = new Scene();
-    s->init();
-    s->autorelease();
-    return s;
-}
+Scene* Scene::create() { return engine::create<Scene>(); }
 
 bool Scene::init() {
     makeFullWindow(*this);
@@ -30,15 +25,7 @@ std::string Scene::contentClassName() const {
     return children.empty() ? typeName() : children.front()->typeName();
 }
 
-Layer* Layer::create() {
-    auto* l = new Layer();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
-}
+Layer* Layer::create() { return engine::create<Layer>(); }
 
 bool Layer::init() {
     makeFullWindow(*this);

@@ -9,7 +9,7 @@
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 #include "engine/layer.h"
 #include "engine/scheduler.h"
 
@@ -31,12 +31,7 @@ Node::~Node() {
     for (auto& child : children_) child->parent_ = nullptr;
 }
 
-Node* Node::create() {
-    Node* n = new Node();
-    n->init();
-    n->autorelease();
-    return n;
-}
+Node* Node::create() { return engine::create<Node>(); }
 
 bool Node::init() { return true; }
 
@@ -172,13 +167,15 @@ Rect Node::getWorldBoundingBox() const {
 
 // --- actions and timers -----------------------------------------------------------------------
 
-Action* Node::runAction(std::unique_ptr<Action> action) {
+ActionHandle Node::runAction(std::unique_ptr<Action> action) {
     return Director::getInstance()->getActionManager().add(this, std::move(action));
 }
 
 void Node::stopAllActions() { Director::getInstance()->getActionManager().removeAll(this); }
 
-void Node::stopAction(Action* action) { Director::getInstance()->getActionManager().remove(action); }
+bool Node::stopAction(ActionHandle handle) {
+    return Director::getInstance()->getActionManager().remove(this, handle);
+}
 
 void Node::scheduleOnce(std::function<void()> callback, float delay, const std::string& key) {
     Director::getInstance()->getScheduler().schedule(this, key, std::move(callback), 0.0f, 0, delay);

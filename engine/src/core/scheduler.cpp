@@ -14,11 +14,18 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
+double Scheduler::nextDue(const Timer& t) {
+    return t.anchor + static_cast<double>(t.calls - t.anchorCall) * t.interval;
+}
+
 void Scheduler::schedule(Node* target, const std::string& key, Callback callback, float interval,
                          unsigned repeat, float delay) {
     for (auto& t : timers_)
         if (t->alive && t->target == target && t->key == key) {
-            t->interval = interval;  // a pending timer keeps its time to fire
+            // A pending timer keeps the time of its next call and goes on at the new interval.
+            t->anchor = nextDue(*t);
+            t->anchorCall = t->calls;
+            t->interval = interval;
             return;
         }
     auto t = std::make_unique<Timer>();
@@ -26,9 +33,9 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback callback
     t->key = key;
     t->callback = std::move(callback);
     t->interval = interval;
-    t->delay = delay;
+    t->anchor = delay;
     t->repeat = repeat;
-    t->born = Director::getInstance()->currentFrame();  // it first counts in the next frame
+    t->born = Director::getInstance()->frameCount();  // it first counts in the next frame
     timers_.push_back(std::move(t));
 }
 
@@ -53,7 +60,7 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 void Scheduler::scheduleUpdate(Node* target) {
     for (auto& u : updaters_)
         if (u.alive && u.target == target) return;
-    updaters_.push_back({target, Director::getInstance()->currentFrame(), true});
+    updaters_.push_back({target, Director::getInstance()->frameCount(), true});
 }
 
 void Scheduler::unscheduleUpdate(const Node* target) {
@@ -75,8 +82,7 @@ void Scheduler::update(double dt, std::uint64_t frame) {
         if (!t->alive || t->born >= frame || !t->target->isRunning()) continue;
         t->elapsed += dt;
         while (t->alive) {
-            const double due = t->delay + static_cast<double>(t->calls) * t->interval;
-            if (t->elapsed + kTimeEpsilon < due) break;
+            if (t->elapsed + kTimeEpsilon < nextDue(*t)) break;
             ++t->calls;
             if (t->repeat != kRepeatForever && t->calls > t->repeat) t->alive = false;
             if (trace::enabled()) trace::emit("timer " + t->key);

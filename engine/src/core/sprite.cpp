@@ -6,16 +6,11 @@ namespace engine {
 
 Sprite::Sprite() { setAnchorPoint({0.5f, 0.5f}); }
 
-Sprite* Sprite::create() {
-    auto* s = new Sprite();
-    s->init();
-    s->autorelease();
-    return s;
-}
+Sprite* Sprite::create() { return engine::create<Sprite>(); }
 
 Sprite* Sprite::create(const std::string& file) {
     Sprite* s = create();
-    s->setTexture(file);
+    if (s) s->setTexture(file);
     return s;
 }
 

@@ -1,7 +1,7 @@
 // The two questions every touch widget asks about a node before it claims a touch.
 #pragma once
 
-#include "engine/events.h"
+#include "engine/touch.h"
 #include "engine/node.h"
 
 namespace engine::input {
@@ -13,10 +13,9 @@ inline bool shownWithAncestors(const Node& node) {
     return true;
 }
 
-// True when the touch lies in the node's own rect (0, 0, content size), edges included. A node
-// scaled to 0 (or with any singular transform) maps the point to NaN, which no rect contains.
-inline bool touchInside(const Node& node, const Touch& touch) {
-    const Size size = node.getContentSize();
+// True when the touch lies in the node's own rect (0, 0, size), edges included. A node scaled
+// to 0 (or with any singular transform) maps the point to NaN, which no rect contains.
+inline bool touchInside(const Node& node, const Touch& touch, Size size) {
     return Rect(0, 0, size.width, size.height).containsPoint(node.convertTouchToNodeSpace(&touch));
 }
 

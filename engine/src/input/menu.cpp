@@ -1,7 +1,7 @@
 #include "engine/menu.h"
 
 #include "engine/director.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 #include "engine/log.h"
 #include "hit_test.h"
 
@@ -10,12 +10,11 @@ namespace engine {
 // --- MenuItemImage ----------------------------------------------------------------------------
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected, Callback callback) {
-    auto* item = new MenuItemImage();
-    item->init();
+    auto* item = engine::create<MenuItemImage>();
+    if (!item) return nullptr;
     item->setNormalImage(Sprite::create(normal));
     if (!selected.empty()) item->setSelectedImage(Sprite::create(selected));
     item->callback_ = std::move(callback);
-    item->autorelease();
     return item;
 }
 
@@ -79,14 +78,10 @@ Rect MenuItemImage::rect() const {
 // --- Menu -------------------------------------------------------------------------------------
 
 Menu* Menu::create(const std::vector<MenuItemImage*>& items) {
-    auto* menu = new Menu();
-    if (!menu->init()) {
-        delete menu;
-        return nullptr;
-    }
+    auto* menu = engine::create<Menu>();
+    if (!menu) return nullptr;
     for (MenuItemImage* item : items)
         if (item) menu->addChild(item, 0);
-    menu->autorelease();
     return menu;
 }
 
@@ -105,13 +100,22 @@ bool Menu::init() {
     return true;
 }
 
+void Menu::onExit() {
+    if (pressed_ && pressed_->isSelected()) pressed_->unselected();
+    pressed_.reset();
+    pressedTouch_ = -1;
+    Layer::onExit();
+}
+
 bool Menu::takesTouches() const { return enabled_ && input::shownWithAncestors(*this); }
 
 MenuItemImage* Menu::itemAt(const Touch* touch) const {
     const auto& children = getChildren();  // in draw order: the last one is on top
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemImage*>(it->get());
-        if (item && item->isVisible() && item->isEnabled() && input::touchInside(*item, *touch)) return item;
+        if (item && item->isVisible() && item->isEnabled() &&
+            input::touchInside(*item, *touch, item->getContentSize()))
+            return item;
     }
     return nullptr;
 }

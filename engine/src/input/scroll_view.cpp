@@ -5,7 +5,7 @@
 
 #include "engine/director.h"
 #include "engine/draw_list.h"
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 #include "hit_test.h"
 
 namespace engine {
@@ -28,13 +28,8 @@ Vec2 springStep(Vec2 from, Vec2 to, float dt) {
 }  // namespace
 
 ScrollView* ScrollView::create(Size viewSize) {
-    auto* view = new ScrollView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->setViewSize(viewSize);
-    view->autorelease();
+    auto* view = engine::create<ScrollView>();
+    if (view) view->setViewSize(viewSize);
     return view;
 }
 
@@ -70,6 +65,14 @@ bool ScrollView::init() {
     return true;
 }
 
+void ScrollView::onExit() {
+    touchId_ = -1;
+    dragging_ = false;
+    frameDelta_ = 0;
+    velocity_ = 0;
+    Layer::onExit();
+}
+
 void ScrollView::setViewSize(Size size) { Node::setContentSize(size); }
 
 void ScrollView::setContentSize(Size size) { container_->setContentSize(size); }
@@ -80,6 +83,15 @@ void ScrollView::addChild(Node* child, int localZ) {
     if (child == container_) return;
     container_->addChild(child, localZ);
 }
+
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (child == container_) return;
+    container_->removeChild(child, cleanup);
+}
+
+void ScrollView::removeAllChildren(bool cleanup) { container_->removeAllChildren(cleanup); }
+
+Node* ScrollView::getChildByTag(int tag) const { return container_->getChildByTag(tag); }
 
 void ScrollView::setContentOffset(Vec2 offset, bool animated) {
     coasting_ = false;
@@ -110,7 +122,7 @@ Vec2 ScrollView::withAlong(float value) const {
 
 bool ScrollView::onTouchBegan(Touch* touch) {
     if (touchId_ >= 0 && touchId_ != touch->getId()) return false;  // another finger drives it
-    if (!input::shownWithAncestors(*this) || !input::touchInside(*this, *touch)) return false;
+    if (!input::shownWithAncestors(*this) || !input::touchInside(*this, *touch, getViewSize())) return false;
     touchId_ = touch->getId();
     dragging_ = false;
     lastTouch_ = convertTouchToNodeSpace(touch);

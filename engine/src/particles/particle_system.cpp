@@ -122,15 +122,14 @@ ParticleSystem::ParticleSystem() : impl_(std::make_unique<Impl>()) {}
 ParticleSystem::~ParticleSystem() = default;
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* system = new ParticleSystem();
-    system->init();
+    auto* system = engine::create<ParticleSystem>();
+    if (!system) return nullptr;
     Impl& impl = *system->impl_;
     impl.description = particles::loadEmitterDescription(plistFile);
     if (impl.description) {
         impl.texture = particles::loadEmitterTexture(*impl.description, plistFile);
         impl.active = true;
     }
-    system->autorelease();
     return system;
 }
 

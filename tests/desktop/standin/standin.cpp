@@ -17,12 +17,13 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
-#include "engine/events.h"
+#include "engine/event.h"
 #include "engine/glview.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "engine/touch.h"
 
 namespace {
 

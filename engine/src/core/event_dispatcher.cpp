@@ -1,4 +1,4 @@
-#include "engine/events.h"
+#include "engine/event_dispatcher.h"
 
 #include <algorithm>
 #include <map>
@@ -9,33 +9,7 @@
 
 namespace engine {
 
-EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    auto* l = new EventListenerTouchAllAtOnce();
-    l->autorelease();
-    return l;
-}
-
-EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* l = new EventListenerTouchOneByOne();
-    l->autorelease();
-    return l;
-}
-
-EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* l = new EventListenerKeyboard();
-    l->autorelease();
-    return l;
-}
-
 struct EventDispatcher::Impl {
-    struct TouchBatch {
-        TouchPhase phase;
-        std::vector<TouchPoint> points;
-    };
-    struct KeyEvent {
-        KeyCode key;
-        bool pressed;
-    };
     struct TouchState {
         Touch touch;
         std::vector<RefPtr<EventListener>> claimedBy;  // one-by-one listeners, in claim order
@@ -46,7 +20,6 @@ struct EventDispatcher::Impl {
     std::uint64_t nextOrder = 0;
     int dispatching = 0;
     std::map<int, TouchState> touches;  // by touch id
-    std::vector<std::variant<TouchBatch, KeyEvent>> queue;
 
     void compact() {
         if (dispatching == 0)
@@ -138,21 +111,12 @@ std::vector<EventListener*> EventDispatcher::listenersForNode(const Node* node) 
     return out;
 }
 
-void EventDispatcher::queueTouches(TouchPhase phase, std::vector<TouchPoint> points) {
-    if (!points.empty()) impl_->queue.emplace_back(Impl::TouchBatch{phase, std::move(points)});
-}
-
-void EventDispatcher::queueKey(KeyCode key, bool pressed) { impl_->queue.emplace_back(Impl::KeyEvent{key, pressed}); }
-
-bool EventDispatcher::hasQueuedInput() const { return !impl_->queue.empty(); }
-
-void EventDispatcher::dispatchQueued() {
-    auto queue = std::move(impl_->queue);
-    impl_->queue.clear();
-    for (const auto& item : queue) {
-        if (const auto* batch = std::get_if<Impl::TouchBatch>(&item)) dispatchTouches(batch->phase, batch->points);
-        else {
-            const auto& key = std::get<Impl::KeyEvent>(item);
+void EventDispatcher::dispatch(const std::vector<InputQueue::Item>& input) {
+    for (const auto& item : input) {
+        if (const auto* batch = std::get_if<InputQueue::TouchBatch>(&item)) {
+            dispatchTouches(batch->phase, batch->points);
+        } else {
+            const auto& key = std::get<InputQueue::KeyEvent>(item);
             dispatchKey(key.key, key.pressed);
         }
     }
@@ -261,7 +225,6 @@ void EventDispatcher::reset() {
     for (auto& l : impl_->listeners) l->registered_ = false;
     impl_->listeners.clear();
     impl_->touches.clear();
-    impl_->queue.clear();
     impl_->dispatching = 0;
 }
 
