@@ -393,9 +393,26 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The art set an installed game carries beside its prefix (PREFIX/share/glimmerparlor/assets
+// for PREFIX/bin/glimmerparlor), wherever the prefix was moved; a game run from its build
+// folder has none there and uses the build's generated set.
+std::string defaultAssetFolder() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "glimmerparlor" / "assets";
+        if (fs::is_directory(installed, ec)) return installed.string();
+    }
+    return GLIMMER_ASSET_DIR;
+}
+
+}  // namespace
+
 int runMain(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const ParsedOptions parsed = parseOptions(args, GLIMMER_ASSET_DIR);
+    const ParsedOptions parsed = parseOptions(args, defaultAssetFolder());
     if (!parsed.error.empty()) {
         complain("glimmerparlor: " + parsed.error + "\nTry 'glimmerparlor --help'.");
         return kBadInput;

@@ -21,6 +21,9 @@ void addSpaPictures(Catalogue& out);        // spa activity
 void addParticles(Catalogue& out);          // emitters and their textures
 void addSounds(Catalogue& out);             // music and effects
 
+// The application icon (256 x 256 PNG, no label): the game's face on a round button.
+std::string appIcon();
+
 // The whole set, sorted by name.
 Catalogue fullCatalogue();
 

@@ -1,5 +1,6 @@
 // artgen: writes the placeholder art set (pictures, particle descriptions, sounds) and its
-// manifest into one folder. Usage: artgen OUTPUT_FOLDER
+// manifest into one folder, or the application icon into one file.
+// Usage: artgen OUTPUT_FOLDER | artgen --icon FILE.png
 #include "assets.h"
 #include "canvas.h"
 
@@ -9,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -40,11 +42,24 @@ bool writeFile(const fs::path& path, const std::string& bytes, std::string& erro
     return true;
 }
 
+// `artgen --icon FILE`: the icon alone.
+int writeIcon(const fs::path& file) {
+    std::string error;
+    const std::string bytes = artgen::appIcon();
+    if (bytes.empty() || !writeFile(file, bytes, error)) {
+        std::fprintf(stderr, "artgen: cannot make the icon %s: %s\n", file.c_str(),
+                     bytes.empty() ? "nothing was produced" : error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--icon") return writeIcon(argv[2]);
     if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
-        std::fprintf(stderr, "usage: artgen OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: artgen OUTPUT_FOLDER | artgen --icon FILE.png\n");
         return 2;
     }
     const fs::path folder = argv[1];

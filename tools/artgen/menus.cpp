@@ -249,6 +249,22 @@ std::string titleCharacter(const std::string& name) {
 
 }  // namespace
 
+std::string appIcon() {
+    constexpr int kSide = 256;
+    Canvas canvas(kSide, kSide);
+    cairo_t* cr = canvas.cr();
+    buttonFace(cr, "glimmerparlor", kSide, kSide, true);
+    cairo_save(cr);
+    fitInto(cr, {-300, -430, 300, 340}, 28, 22, 200, 212);
+    drawHead(cr, Eyes::Open, true);
+    drawBlush(cr, 1, itemColour(5, 1));
+    drawLips(cr, 2, itemColour(6, 2, 8));
+    drawHair(cr, 2, itemColour(1, 2));
+    drawHeadwear(cr, 1, itemColour(9, 1));
+    cairo_restore(cr);
+    return canvas.png();
+}
+
 void addMenuPictures(Catalogue& out) {
     out.push_back({"Default1.png", [] { return backgroundPicture("Default1.png", 640, 960, false); }});
     out.push_back({"mainscreen_Bg.png", [] { return backgroundPicture("mainscreen_Bg.png", 768, 1024, false); }});

@@ -1,0 +1,27 @@
+# Installing the game: `cmake --install BUILD --prefix PREFIX` puts the executable in bin/, the
+# game library in lib/ (the executable finds it through its $ORIGIN-relative run path), the art
+# set in share/glimmerparlor/assets (the executable looks for it beside its own prefix), a
+# desktop entry and the icon. `cpack` in the build folder makes a Debian package of the same
+# files, its dependencies read off the shared libraries they link.
+if(NOT TARGET glimmerparlor)
+  return()
+endif()
+
+set_target_properties(glimmerparlor PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+install(TARGETS glimmerparlor RUNTIME DESTINATION bin)
+install(TARGETS glimmerparlor_game LIBRARY DESTINATION lib)
+install(DIRECTORY ${GLIMMER_ASSET_DIR}/ DESTINATION share/glimmerparlor/assets)
+install(FILES ${PROJECT_SOURCE_DIR}/desktop/glimmerparlor.desktop DESTINATION share/applications)
+install(FILES ${GLIMMER_ICON} DESTINATION share/icons/hicolor/256x256/apps)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME glimmerparlor)
+set(CPACK_PACKAGE_VENDOR "glimmerparlor")
+set(CPACK_PACKAGE_CONTACT "glimmerparlor developers <developers@glimmerparlor.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Makeover game for children: makeup, dress-up and spa")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR}/game)
+include(CPack)

@@ -1,0 +1,8 @@
+# The installed game: into a fresh prefix that is then moved, and as a Debian package.
+if(TARGET glimmerparlor)
+  add_test(NAME install.IntoAPrefixThatMoves
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR})
+  add_test(NAME install.DebianPackage
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(install.IntoAPrefixThatMoves install.DebianPackage PROPERTIES TIMEOUT 300)
+endif()

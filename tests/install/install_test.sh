@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# `cmake --install` into a fresh prefix puts every file in its usual place; the prefix is then
+# moved, and the game installed there still finds its library and its art set.
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/play_installed.sh"
+
+cmake --install "$build" --prefix "$scratch/first" > "$scratch/install.log"
+for f in bin/glimmerparlor lib/libglimmerparlor.so share/glimmerparlor/assets/Default1.png \
+         "share/glimmerparlor/assets/tap button.mp3" share/applications/glimmerparlor.desktop \
+         share/icons/hicolor/256x256/apps/glimmerparlor.png; do
+  [ -e "$scratch/first/$f" ] || { echo "not installed: $f"; exit 1; }
+done
+mv "$scratch/first" "$scratch/moved"
+play_installed "$scratch/moved" "$scratch"
+echo "installed, moved and played"
