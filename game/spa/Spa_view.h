@@ -130,4 +130,19 @@ private:
     // `_Bg` runs a 0.25 s delay; every touch batch is ignored meanwhile.
     void startInputPause();
     bool isInputPaused() const;
+
+    // --- timed steps ------------------------------------------------------------------------------
+    static constexpr const char* kSteamProgressKey = "SteamProgress";
+    static constexpr const char* kShowerProgressKey = "ShowerProgress";
+    static constexpr const char* kResetSoundTagKey = "resetsoundTag";
+    // Phase A of a shower step, one per page: bubbles and dirt film, mask, eye pads.
+    void washBubbles();
+    void rinseMask();
+    void washEyePads();
+    // The lying pad slides down and fades; its tray pad comes back 2.2 s later.
+    void washPad(engine::Sprite* pad);
+    // Phase B of a shower step: the drops fill, one fade step per drop and 0.5 s.
+    void fillDrops();
+    // All drops full: the towel of page 1 unlocked, the washed page-1 shower put away.
+    void completeDrops();
 };
