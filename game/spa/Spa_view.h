@@ -106,6 +106,8 @@ private:
     void pickTail(engine::Vec2 charPoint);
     // Puts the held tool at its place relative to the finger and applies its drag rule.
     void moveHeldTool(engine::Vec2 charPoint);
+    // A held towel wipes when it is not busy with its last wipe.
+    void towelRule();
     // Puts the held tool back: pause, park, tray pieces bright, its timers cancelled.
     void releaseTool();
 

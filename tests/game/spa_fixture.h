@@ -65,6 +65,9 @@ protected:
     // Waits out the input pause that follows a release.
     void pauseEnds() { advance(0.25); }
 
+    // How often "tap button.mp3" has played since the trace was last cleared.
+    int tapSounds() const { return static_cast<int>(traced("effect play tap button.mp3").size()); }
+
     int page() const { return spa()->_Tool_Tray->getTag(); }
     // Presses the arrows until `target` is shown and the tray has come to rest.
     void turnTo(int target) {
