@@ -417,7 +417,7 @@ TEST_F(SpaTreatment, APadCoveringBothEyesGoesToTheLeftOneFirst) {
     // Eyes close enough together for one pad to cover both.
     const Vec2 leftEye = s->_Use_Tool_10L->getPosition();
     s->_Use_Tool_10R->setPosition(leftEye + Vec2(30, 0));
-    for (const auto [trayPad, goesTo, id] : {std::tuple{s->_P_Tool_10_2B, s->_Use_Tool_10L, 102},
+    for (const auto& [trayPad, goesTo, id] : {std::tuple{s->_P_Tool_10_2B, s->_Use_Tool_10L, 102},
                                              std::tuple{s->_P_Tool_10_2A, s->_Use_Tool_10R, 101}}) {
         pickAndHoldAt(trayPad, leftEye + Vec2(15, -40));
         EXPECT_EQ(goesTo->getTag(), id);
@@ -530,7 +530,9 @@ TEST_F(SpaTreatment, APageChangeByASecondFingerPutsTheHeldToolBackAndEndsItsTime
         EXPECT_TRUE(parked(s->_Use_Tool[c.tool]));
         EXPECT_EQ(icon->getOpacity(), 255);
         EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);  // no input pause: the page turns at once
-        if (c.tool == 2) EXPECT_TRUE(parked(s->_Shower_Particle));
+        if (c.tool == 2) {
+            EXPECT_TRUE(parked(s->_Shower_Particle));
+        }
         if (c.key) {
             EXPECT_FALSE(s->isScheduled(c.key));
             clearTrace();
