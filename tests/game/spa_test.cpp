@@ -194,6 +194,13 @@ TEST_F(Spa, NoPagingWhileTheTraySlides) {
     EXPECT_EQ(page(), 3);
 }
 
+TEST_F(Spa, APressOnADimmedArrowGoesOnToTheTray) {
+    // The top of the dimmed previous arrow overlaps the invisible soap icon.
+    press(spa()->convertToWorldSpace({65, 100}));
+    EXPECT_EQ(page(), 1);
+    EXPECT_EQ(spa()->_Selected_Tool, 1);
+}
+
 // --- picking, holding, putting back ---------------------------------------------------------------------
 
 // A tool as the player takes it: the piece pressed, the id held, the held tool's place from the
