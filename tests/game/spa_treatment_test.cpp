@@ -560,5 +560,25 @@ TEST_F(SpaTreatment, AShowerTimerLeftRunningUnderAnotherToolEndsAtThePageChange)
     EXPECT_EQ(s->_Drop_Count, 0);  // nothing fills drops on the steam page
 }
 
+TEST_F(SpaTreatment, DropsThatFilledAfterTheSoapStoppedTheirDrippingAreDriedOnce) {
+    Spa_view* s = spa();
+    pickAndHoldAt(s->_P_Tool[2], kShowerOverFace);
+    advance(3.0);
+    ASSERT_EQ(s->_P_Tool[3]->getOpacity(), 255);
+    press(onScreen(s->_P_Tool_1B), 1);  // a second finger takes the soap: the dripping stops
+    lift(1);
+    lift(0);
+    ASSERT_FALSE(s->_Is_Drop_Animating);
+    advance(26.0);  // the shower's timer, left running, fills the still drops again
+    ASSERT_EQ(s->_Drop_Count, 52);
+    clearTrace();
+
+    EXPECT_EQ(dryWithTowel(s->_P_Tool[3], 3), 2);
+    EXPECT_EQ(sparkles(), 1);
+    EXPECT_TRUE(parked(s->_Use_Tool[3]));
+    EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 150);
+    EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);
+}
+
 }  // namespace
 }  // namespace gametest
