@@ -2,7 +2,7 @@
 // brings up and every towel wipes away, the page reset and the sounds.
 #include "spa/Spa_view.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "app/SceneIdioms.h"
 #include "engine/actions.h"
@@ -12,11 +12,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr int kPresent = 1;  // face-layer tags
-constexpr int kDone = 2;
-constexpr int kBright = 255;
-constexpr int kLocked = 150;
 
 // --- steaming (page 2) ----------------------------------------------------------------------------
 
@@ -118,8 +113,8 @@ std::unique_ptr<Sequence> drippingLoop(float delay, float size) {
     return Sequence::create(DelayTime::create(delay), Repeat::create(std::move(cycle), kDripForever));
 }
 
-std::unique_ptr<Sequence> fadeInAfter(float seconds) {
-    return Sequence::create(DelayTime::create(seconds), FadeTo::create(0, kBright));
+std::unique_ptr<Sequence> fadeInAfter(float seconds, std::uint8_t opacity) {
+    return Sequence::create(DelayTime::create(seconds), FadeTo::create(0, opacity));
 }
 
 std::uint8_t lessOpaque(const Node* node, int by) { return static_cast<std::uint8_t>(node->getOpacity() - by); }
@@ -222,8 +217,8 @@ void Spa_view::washPad(Sprite* pad) {
     pad->runAction(Sequence::create(Spawn::create(MoveTo::create(kPadSlideSeconds, down),
                                                   FadeTo::create(kPadSlideSeconds, 0)),
                                     MoveTo::create(kPadBackSeconds, at), RotateTo::create(0, 0)));
-    if (pad->getTag() == kFirstPadId) _P_Tool_10_2A->runAction(fadeInAfter(kTrayPadBackAfter));
-    if (pad->getTag() == kSecondPadId) _P_Tool_10_2B->runAction(fadeInAfter(kTrayPadBackAfter));
+    if (pad->getTag() == kFirstPadId) _P_Tool_10_2A->runAction(fadeInAfter(kTrayPadBackAfter, kBright));
+    if (pad->getTag() == kSecondPadId) _P_Tool_10_2B->runAction(fadeInAfter(kTrayPadBackAfter, kBright));
     pad->setTag(0);
 }
 

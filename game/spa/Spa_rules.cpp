@@ -14,11 +14,6 @@ using namespace engine;
 
 namespace {
 
-constexpr int kPresent = 1;  // face-layer tags
-constexpr int kDone = 2;
-constexpr int kBright = 255;
-constexpr int kLocked = 150;
-
 // Repeating progress timers: every 0.25 s, first after 0.25 s, 100 more calls after the first.
 constexpr float kProgressInterval = 0.25f;
 constexpr unsigned kProgressRepeats = 100;
@@ -36,6 +31,7 @@ constexpr int kSoapDoneAbove = 24;
 
 // --- shower (ids 2, 8, 11) and steamer (id 4) -----------------------------------------------------
 
+constexpr int kSteamer = 4;
 // (left, bottom, width, height), fitted.
 constexpr Rect kShowerRect{165, 370, 335, 550};
 constexpr Rect kSteamRect{175, 300, 200, 200};
@@ -112,7 +108,7 @@ void Spa_view::soapRule() {
         soapRubSound();
         if (bubble->getOpacity() <= kBubbleFullAbove) {
             // Clamped: a bubble the shower left at 225 must not wrap round to a faint one.
-            const int target = std::min(bubble->getOpacity() + kBubbleRise, kBright);
+            const int target = std::min(bubble->getOpacity() + kBubbleRise, int{kBright});
             bubble->runAction(FadeTo::create(kBubbleRiseSeconds, static_cast<std::uint8_t>(target)));
         } else {
             bubble->setOpacity(kBright);
@@ -145,7 +141,7 @@ void Spa_view::showerRule() {
 }
 
 void Spa_view::steamRule() {
-    const Vec2 finger = _Use_Tool[4]->getPosition();  // the steamer sits at the finger
+    const Vec2 finger = _Use_Tool[kSteamer]->getPosition();  // the steamer sits at the finger
     const Rect w = fitted(kSteamWork);
     const Rect working(finger + w.origin, w.size);
     if (working.intersectsRect(fitted(kSteamRect)) && _T4_Face_Dirt->getTag() == kPresent)

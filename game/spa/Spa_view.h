@@ -134,6 +134,9 @@ private:
     bool isInputPaused() const;
 
     // --- timed steps ------------------------------------------------------------------------------
+    // Tags of a face layer, present or done; opacities of a bright and a locked tray icon.
+    static constexpr int kPresent = 1, kDone = 2;
+    static constexpr std::uint8_t kBright = 255, kLocked = 150;
     static constexpr const char* kSteamProgressKey = "SteamProgress";
     static constexpr const char* kShowerProgressKey = "ShowerProgress";
     static constexpr const char* kResetSoundTagKey = "resetsoundTag";
