@@ -120,7 +120,8 @@ private:
     void maskRule();
     void eyePadRule();
     // Calls `step` once now, then again every 0.25 s under the repeating timer `key` (at most
-    // 101 calls in all), replacing any timer of that key.
+    // 101 calls of the timer), replacing any timer of that key; no timer when that first call
+    // completed the step and put the tool away.
     void restartProgress(const char* key, void (Spa_view::*step)());
 
     // --- conventions ----------------------------------------------------------------------------
