@@ -41,11 +41,6 @@ protected:
         for (int i = 1; i <= 52; ++i) n += spa()->_WaterDrop[i]->getOpacity() != 0;
         return n;
     }
-    int fullDrops() const {
-        int n = 0;
-        for (int i = 1; i <= 52; ++i) n += spa()->_WaterDrop[i]->getTag() == 2;
-        return n;
-    }
 
     // --- what each tool needs under it ------------------------------------------------------------
     // The soap works 73 above the finger (its lift of 30 and half its picture's height).
@@ -55,17 +50,24 @@ protected:
     // The steamer's working rectangle over the steam area.
     static constexpr Vec2 kSteamerOverFace{280, 200};
 
-    // Rubs the soap over every bubble in turn until the soap step completes.
-    void soapTheFace() {
+    // Rubs the soap over every bubble in turn until the soap step completes. Returns how many
+    // bubbles were not yet full on the rub that completed it.
+    int soapTheFace() {
         Spa_view* s = spa();
         pickAndHoldAt(s->_P_Tool_1B, soapFingerFor(s->_T1_Bubble[1]->getPosition()));
+        int notFull = 0;
         for (int j = 1; j <= 26 && held(1); ++j) {
             Sprite* bubble = s->_T1_Bubble[j];
-            moveTo(soapFingerFor(bubble->getPosition()), 4);
-            jiggleAt(soapFingerFor(bubble->getPosition()), [&] { return bubble->getTag() == 2 || !held(1); });
+            jiggleAt(soapFingerFor(bubble->getPosition()), [&] {
+                if (!held(1)) return true;
+                notFull = 0;
+                for (int k = 1; k <= 26; ++k) notFull += s->_T1_Bubble[k]->getTag() != 2;
+                return bubble->getTag() == 2;
+            });
         }
         lift();
         pauseEnds();
+        return notFull;
     }
 
     // The shower of `icon` brought over the face and held still until `done`.
@@ -101,10 +103,14 @@ protected:
 
 TEST_F(SpaTreatment, PageOneSoapShowerAndTowelLeaveTheFaceCleanAndDry) {
     Spa_view* s = spa();
-    soapTheFace();
+    EXPECT_EQ(soapTheFace(), 2);  // the rub that fills the 25th bubble, with one still faint
     EXPECT_EQ(s->_Step_State, 1);
     EXPECT_EQ(s->_Bubble_Count, 26);
-    for (int j = 1; j <= 26; ++j) EXPECT_EQ(s->_T1_Bubble[j]->getTag(), 2) << "bubble " << j;
+    // Every bubble, the faint one too, is then shown full.
+    for (int j = 1; j <= 26; ++j) {
+        EXPECT_EQ(s->_T1_Bubble[j]->getTag(), 2) << "bubble " << j;
+        EXPECT_EQ(s->_T1_Bubble[j]->getOpacity(), 255) << "bubble " << j;
+    }
     EXPECT_TRUE(parked(s->_Use_Tool[1]));
     EXPECT_EQ(s->_P_Tool_1B->getOpacity(), 255);
     EXPECT_EQ(sparkles(), 1);
