@@ -235,6 +235,23 @@ TEST_F(SpaTreatment, PageThreeMaskIsPaintedRinsedAndTheFaceDried) {
     EXPECT_EQ(sparkles(), 3);
 }
 
+TEST_F(SpaTreatment, PageThreeWithoutAMaskTheShowerStillFreesTheTowelAndTheBrushStopsTheDrops) {
+    Spa_view* s = spa();
+    turnTo(3);
+    clearTrace();
+    EXPECT_TRUE(showerUntil(s->_P_Tool[8], [&] { return s->_P_Tool[9]->getOpacity() == 255; }));
+    EXPECT_EQ(sparkles(), 1);
+    EXPECT_EQ(s->_Step_State, 0);
+    lift();
+    pauseEnds();
+
+    pickAndHoldAt(s->_P_Tool_7_2, {300, 400});
+    EXPECT_FALSE(s->_Is_Drop_Animating);
+    EXPECT_EQ(s->_Drop_Count, 0);
+    EXPECT_EQ(visibleDrops(), 0);
+    lift();
+}
+
 // --- page 4 -----------------------------------------------------------------------------------------
 
 TEST_F(SpaTreatment, PageFourPadsAreWashedOffBeforeTheTowelIsFreed) {
@@ -332,6 +349,25 @@ TEST_F(SpaTreatment, RubsCloserThanHalfASecondShareOneBurstOfTheRubSound) {
         EXPECT_EQ(s->_Rub_Sound_Id, 0u);
         lift();
     }
+}
+
+TEST_F(SpaTreatment, ARubWhereTwoBubblesOverlapRaisesBothWithOneSound) {
+    Spa_view* s = spa();
+    Sprite* a = s->_T1_Bubble[4];
+    Sprite* b = s->_T1_Bubble[5];
+    const Vec2 between = (a->getPosition() + b->getPosition()) * 0.5f;
+    ASSERT_TRUE(a->getBoundingBox().containsPoint(between) && b->getBoundingBox().containsPoint(between));
+    pickAndHoldAt(s->_P_Tool_1B, soapFingerFor(between) - Vec2(0, 80));
+    advance(0.6);  // any burst of bubbles rubbed on the way is over
+    ASSERT_EQ(a->getOpacity(), 0);
+    ASSERT_EQ(b->getOpacity(), 0);
+    clearTrace();
+    moveTo(soapFingerFor(between));
+    advance(0.1);
+    EXPECT_EQ(a->getOpacity(), 50);
+    EXPECT_EQ(b->getOpacity(), 50);
+    EXPECT_EQ(traced("effect play soap rub.mp3").size(), 1u);
+    lift();
 }
 
 TEST_F(SpaTreatment, TheTweezersPluckNothingDuringTheirPinch) {
