@@ -6,6 +6,7 @@
 #include "bridge/CommanBridge.h"
 #include "makeup/MakeUp.h"
 #include "menus/Main_Screen.h"
+#include "spa/Spa_view.h"
 
 using namespace engine;
 
@@ -106,6 +107,9 @@ void Level_Screen::chooseLevel(int level) {
     switch (level) {
         case 1:
             goToScreen<MakeUp>();
+            break;
+        case 3:
+            goToScreen<Spa_view>();
             break;
         default:
             break;  // an activity not in the game yet: the choice is shown and level select stays

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -42,7 +43,10 @@ std::string shortName(const std::string& executable) {
 // after the usual ones, so they can replace them.
 class HeadlessRun {
 public:
-    HeadlessRun(const std::string& executable, const std::string& script, std::vector<std::string> options = {}) {
+    // `folders` are made in the run's folder first, for scripts that write into them.
+    HeadlessRun(const std::string& executable, const std::string& script, std::vector<std::string> options = {},
+                const std::vector<std::string>& folders = {}) {
+        for (const std::string& folder : folders) std::filesystem::create_directories(dir_.path() / folder);
         writeFile(dir_.path() / "script.txt", script);
         std::vector<std::string> argv{executable, "--headless", "--assets", kAssets, "--data-dir", "data",
                                       "--seed", "7", "--script", "script.txt", "--trace", "trace.txt",
@@ -540,6 +544,50 @@ TEST(GameRun, TheMakeupScriptPicksAnItemInEveryCategory) {
     for (const std::string& line : linesOf(readFile(dir.path() / "log.txt")))
         if (line.starts_with("Touch=")) logged.push_back(line);
     EXPECT_EQ(logged, touches);
+}
+
+// The node of a dump that shows `picture` (the first in tree order).
+const Json* showing(const Json& node, const std::string& picture) {
+    if (node["picture"] == picture) return &node;
+    for (const Json& child : node["children"])
+        if (const Json* found = showing(child, picture)) return found;
+    return nullptr;
+}
+
+// The spa as ./play's tour plays it: all four treatments to their ends, a sparkle at every
+// completed step, and the face in each dump as the page leaves it.
+TEST(GameRun, TheSpaScriptPlaysEveryTreatmentToItsEnd) {
+    const HeadlessRun run(GLIMMER_TEST_GAME, readFile(GLIMMER_TEST_SPA_SCRIPT), {}, {"screenshots"});
+    ASSERT_EQ(run.status(), 0) << run.err();
+    struct Page {
+        int sparkles;         // completed steps, pops, plucks and pads
+        const char* cleared;  // a face layer gone by the end of the page
+    };
+    const Page pages[] = {
+        {3, "Ph2_T1_Dirt_Face.png"},           // soap, shower, towel
+        {1 + 4 + 16, "Ph2_T4_face_dirt.png"},  // steam, four pimples, sixteen hairs
+        {3, "Ph2_T7_Face_mask.png"},           // mask, shower, towel
+        {4, "Ph2_Use_Tool_10.png"},  // two pads, shower, towel; the left pad on the face comes first
+    };
+    const std::vector<TraceLine> trace = parseTrace(run.trace());
+    long from = 0;
+    for (int p = 1; p <= 4; ++p) {
+        SCOPED_TRACE(p);
+        const std::string name = "screenshots/spa-" + std::to_string(p) + ".json";
+        ASSERT_TRUE(run.has(name));
+        const Json dump = run.json(name);
+        const long until = std::lround(dump["time"].get<double>() * 60.0);
+        const auto sparkles = std::count_if(trace.begin(), trace.end(), [&](const TraceLine& l) {
+            return l.frame >= from && l.frame < until && l.event.starts_with("effect play ParticleNew.m4a");
+        });
+        EXPECT_EQ(sparkles, pages[p - 1].sparkles);
+        const Json* cleared = showing(dump["root"], pages[p - 1].cleared);
+        ASSERT_NE(cleared, nullptr);
+        EXPECT_EQ((*cleared)["opacity"], 0);
+        from = until;
+    }
+    for (const char* shot : {"spa-1-washed", "spa-2-steamed-and-plucked", "spa-3-mask-washed", "spa-4-pads-washed"})
+        EXPECT_TRUE(run.has(std::string("screenshots/") + shot + ".png")) << shot;
 }
 #endif
 

@@ -65,7 +65,7 @@ TEST_F(LevelSelect, ButtonsRestAfterTheirEntryAndCannotBeHitBefore) {
 TEST_F(LevelSelect, ALevelButtonSparklesAndPulses) {
     arrive();
     advance(2.0);
-    for (const char* level : {"Level_2.png", "Level_3.png"}) {  // level 1 leaves at once
+    for (const char* level : {"Level_2.png"}) {  // levels 1 and 3 leave at once
         SCOPED_TRACE(level);
         clearTrace();
         tapPicture(level);
@@ -74,6 +74,20 @@ TEST_F(LevelSelect, ALevelButtonSparklesAndPulses) {
         EXPECT_EQ(findSprite(level)->getNumberOfRunningActions(), 1);  // its pulse
         advance(0.5);
     }
+}
+
+TEST_F(LevelSelect, TheThirdLevelSparklesThenOpensTheSpa) {
+    arrive();
+    advance(2.0);
+    Sprite* button = drawnSprite("Level_3.png");
+    touchDown(button->getWorldBoundingBox().center());
+    EXPECT_EQ(traced("effect play").size(), 1u);
+    EXPECT_TRUE(traced("effect play").front().starts_with("effect play particle_sparkle.mp3"));
+    EXPECT_EQ(button->getNumberOfRunningActions(), 1);  // its pulse, cut short by the change
+    EXPECT_EQ(screenName(), "Level_Screen");
+    frame();
+    EXPECT_EQ(screenName(), "Spa_view");
+    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"scene Spa_view"}));
 }
 
 TEST_F(LevelSelect, HomeLeadsBackToTheTitle) {

@@ -1,0 +1,154 @@
+// The spa: a face with a towel about the head, over a bottom panel whose tool tray has four
+// pages (wash; steam, pimples and hairs; mask; eye pads), paged by two arrows. A tool is
+// dragged from the tray onto the face, works there while the finger moves and goes back to the
+// tray when the finger lifts. The face carries hidden layers (bubbles, two dirt films, pimples,
+// hairs, a mask, two eye pads, water drops) that the tools bring in or take away.
+//
+// Files: Spa_view.cpp builds the scene; Spa_touches.cpp holds the three touch handlers and the
+// tap sound; Spa_progress.cpp the timed steps, the water drops, the page reset and the sounds;
+// Spa_rules.cpp what each held tool does while it moves.
+//
+// Much of the state lives in node properties. Face layers: tag 1 present, 2 done. The tray's
+// tag is the page (1 to 4). `_Use_Tool`[5] and [6] count pops and plucks in their tags. An eye
+// pad on the face carries the tray id it came from (101, 102; 0 when none) in its tag and lies
+// on the eye while its rotation is 10. A tray icon at opacity 150 is locked. While `_Bg` runs
+// an action (the input pause) every touch batch is ignored.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/layer.h"
+#include "engine/math.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+
+class SettingPanel;
+
+class Spa_view : public engine::Layer {
+public:
+    static Spa_view* create();
+    static engine::Scene* createScene();
+
+    ~Spa_view() override = default;
+    bool init() override;
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+
+    // One step of steaming the page-2 film off; the timer "SteamProgress" repeats it.
+    void SteamProgress();
+    // One step of a held shower: its page's washing, then the drops fill; timer "ShowerProgress".
+    void ShowerProgress();
+    // One wipe of the held `towel` over the drops; completes the drying when few are left.
+    void TowelProgress(engine::Sprite* towel);
+    // Stops the dripping loop and empties every drop (only while it runs).
+    void stopWaterDropAnimation();
+    // Puts the drops in place and starts their dripping loop, invisible until a shower fills them.
+    void resetWaterDropAnimation();
+    // The page reset on every page change: bubbles, mask, eye pads, towels, counters, drops.
+    void resetView();
+    void tapSound();           // "tap button.mp3"
+    void showToolParticle();   // "ParticleNew.m4a" and the sparkle burst
+    void soapRubSound();       // a burst of at most 0.5 s of "soap rub.mp3"
+    void resetsoundTag();      // the end of a rub burst (timer "resetsoundTag")
+
+    // --- the scene's state (members in the order the scene declares them) ----------------------
+    SettingPanel* _Setting_Panel = nullptr;
+    engine::ParticleSystem* _Sparkle = nullptr;
+    engine::Vec2 _Touch_Point;  // last touch of the current batch, layer space
+    engine::Sprite* _Bg = nullptr;
+    engine::Sprite* _Panel = nullptr;
+    engine::Sprite* _Character = nullptr;  // parent of every face layer and held tool
+    engine::Sprite* _Head_Towel = nullptr;
+    engine::Sprite* _Eye_Lash = nullptr;
+    engine::Sprite* _Next_Btn = nullptr;
+    engine::Sprite* _Prev_Btn = nullptr;
+    engine::Layer* _Tool_Tray = nullptr;     // its tag is the page shown
+    engine::Sprite* _P_Tool[20] = {};        // tray icons 1..15
+    engine::Sprite* _Use_Tool[20] = {};      // held tools 1..15, children of _Character
+    engine::Sprite* _P_Tool_1B = nullptr;    // the soap icon the player sees
+    engine::Sprite* _P_Tool_7_2 = nullptr;   // the brush lying in the mask bowl
+    engine::Sprite* _P_Tool_13_2 = nullptr;
+    engine::ParticleSystem* _Shower_Particle = nullptr;  // the spray of a held shower
+    std::int32_t _Selected_Tool = 0;         // id of the tool being dragged, 0 for none
+    engine::Vec2 _Tray_Pos[20];              // fitted tray positions 1..15
+    engine::Sprite* _T1_Dirt_Face = nullptr;
+    engine::Sprite* _T1_Bubble[27] = {};     // 1..26
+    engine::Sprite* _T4_Face_Dirt = nullptr;
+    engine::Sprite* _T5_Pimple[5] = {};      // 1..4
+    engine::Sprite* _T7_Face_Mask = nullptr;
+    engine::Sprite* _P_Tool_10_2A = nullptr;  // tray eye pads, ids 101 and 102
+    engine::Sprite* _P_Tool_10_2B = nullptr;
+    engine::Sprite* _Use_Tool_10L = nullptr;  // eye pads lying on the left and right eye
+    engine::Sprite* _Use_Tool_10R = nullptr;
+    engine::Sprite* _T6_Hairdirt[17] = {};   // 1..16
+    engine::Sprite* _WaterDrop[53] = {};     // 1..52
+    engine::Sprite* _Tool_Tip = nullptr;     // invisible probe of the pimple tool and tweezers
+    std::int32_t _Bubble_Count = 0;
+    std::int32_t _Drop_Count = 0;
+    std::int32_t _Step_State = 0;            // 0 nothing yet, 1 first step, 2 washed, 3 dried
+    bool _Is_Drop_Animating = false;
+    std::uint32_t _Rub_Sound_Id = 0;         // handle of the rub sound playing, 0 when none
+
+private:
+    // --- set-up ---------------------------------------------------------------------------------
+    void buildTrayTools();
+    void buildFaceLayers();
+    void placeSettingPanel();
+
+    // --- touches --------------------------------------------------------------------------------
+    // A press on a bright page arrow while the tray rests pages the tray; true when it did.
+    bool pageArrow(engine::Vec2 point);
+    // The pick table on a point of the tray's space; every picking row plays the tap sound.
+    void pickTool(engine::Vec2 trayPoint, engine::Vec2 charPoint);
+    // A held shower or towel goes under the finger (also for a finger picking nothing).
+    void pickTail(engine::Vec2 charPoint);
+    // Puts the held tool at its place relative to the finger and applies its drag rule.
+    void moveHeldTool(engine::Vec2 charPoint);
+    // A held towel wipes when it is not busy with its last wipe.
+    void towelRule();
+    // Puts the held tool back: pause, park, tray pieces bright, its timers cancelled.
+    void releaseTool();
+
+    // --- drag rules, run after the held tool has moved -------------------------------------------
+    void soapRule();
+    void showerRule();
+    void steamRule();
+    void pimpleRule();
+    void tweezersRule();
+    void maskRule();
+    void eyePadRule();
+    // Calls `step` once now, then again every 0.25 s under the repeating timer `key` (at most
+    // 101 calls of the timer), replacing any timer of that key; no timer when that first call
+    // completed the step and put the tool away.
+    void restartProgress(const char* key, void (Spa_view::*step)());
+
+    // --- conventions ----------------------------------------------------------------------------
+    // A far-away point where idle things wait: (9000 + a mod 1000, 9000 + b mod 1000), a then b
+    // fresh draws of the shared random source.
+    engine::Vec2 parkPoint();
+    // Moves `node` to a fresh parkPoint in its parent's space.
+    void park(engine::Node* node);
+    // `_Bg` runs a 0.25 s delay; every touch batch is ignored meanwhile.
+    void startInputPause();
+    bool isInputPaused() const;
+
+    // --- timed steps ------------------------------------------------------------------------------
+    // Tags of a face layer, present or done; opacities of a bright and a locked tray icon.
+    static constexpr int kPresent = 1, kDone = 2;
+    static constexpr std::uint8_t kBright = 255, kLocked = 150;
+    static constexpr const char* kSteamProgressKey = "SteamProgress";
+    static constexpr const char* kShowerProgressKey = "ShowerProgress";
+    static constexpr const char* kResetSoundTagKey = "resetsoundTag";
+    // Phase A of a shower step, one per page: bubbles and dirt film, mask, eye pads.
+    void washBubbles();
+    void rinseMask();
+    void washEyePads();
+    // The lying pad slides down and fades; its tray pad comes back 2.2 s later.
+    void washPad(engine::Sprite* pad);
+    // Phase B of a shower step: the drops fill, one fade step per drop and 0.5 s.
+    void fillDrops();
+    // All drops full: the towel of page 1 unlocked, the washed page-1 shower put away.
+    void completeDrops();
+};

@@ -1,0 +1,86 @@
+// The spa played from the start: launch, the title's play button, level select's third
+// button. Tools are picked by a finger on their tray icon and dragged over the face through
+// the real touch path; points are screen points in design units unless a name says otherwise.
+#pragma once
+
+#include <map>
+
+#include "engine/layer.h"
+#include "game_test.h"
+#include "spa/Spa_view.h"
+
+namespace gametest {
+
+class SpaTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        openSpa();
+    }
+
+    // From launch to the first frame of the spa; the trace and the log start empty there.
+    void openSpa() {
+        launchToTitle();
+        advance(2.0);
+        tapPicture("mainscreen_Play-Button.png");
+        ASSERT_EQ(screenName(), "Level_Screen");
+        advance(2.0);  // the level buttons have slid in
+        tapPicture("Level_3.png");
+        ASSERT_EQ(screenName(), "Spa_view");
+        clearTrace();
+        log.clear();
+    }
+
+    Spa_view* spa() const { return dynamic_cast<Spa_view*>(screen()); }
+
+    // Where a node's box lies on the screen: its centre.
+    static engine::Vec2 onScreen(const engine::Node* node) { return node->getWorldBoundingBox().center(); }
+    // A point of the character's own space, on the screen.
+    engine::Vec2 fromCharacter(engine::Vec2 local) const { return spa()->_Character->convertToWorldSpace(local); }
+    // A screen point in the character's own space.
+    engine::Vec2 toCharacter(engine::Vec2 screenPoint) const { return spa()->_Character->convertToNodeSpace(screenPoint); }
+    // The middle of the face, on the screen.
+    engine::Vec2 faceCentre() const { return fromCharacter({409, 507}); }
+
+    // A finger goes down on `icon` (a tray piece), as a player picks a tool.
+    void pick(const engine::Node* icon, int finger = 0) { press(onScreen(icon), finger); }
+    void press(engine::Vec2 at, int finger = 0) {
+        fingers_[finger] = at;
+        touchDown(at, finger);
+    }
+    // The finger moves to `to` in `steps` batches, one a frame, along a straight line.
+    void dragTo(engine::Vec2 to, int steps = 8, int finger = 0) {
+        const engine::Vec2 from = fingers_[finger];
+        for (int i = 1; i <= steps; ++i) touchMove(from + (to - from) * (float(i) / float(steps)), finger);
+        fingers_[finger] = to;
+    }
+    // The finger lifts where it is.
+    void lift(int finger = 0) { touchUp(fingers_[finger], finger); }
+    // Picks the tool of `icon`, drags it to the middle of the face and puts it back.
+    void pickDragAndLift(const engine::Node* icon) {
+        pick(icon);
+        dragTo(faceCentre());
+        lift();
+    }
+    // Waits out the input pause that follows a release.
+    void pauseEnds() { advance(0.25); }
+
+    // How often "tap button.mp3" has played since the trace was last cleared.
+    int tapSounds() const { return static_cast<int>(traced("effect play tap button.mp3").size()); }
+
+    int page() const { return spa()->_Tool_Tray->getTag(); }
+    // Presses the arrows until `target` is shown and the tray has come to rest.
+    void turnTo(int target) {
+        while (page() != target) {
+            const int before = page();
+            press(onScreen(target > before ? spa()->_Next_Btn : spa()->_Prev_Btn));
+            lift();
+            advance(0.5);
+            ASSERT_NE(page(), before) << "the arrow did not page";
+        }
+    }
+
+    std::map<int, engine::Vec2> fingers_;
+};
+
+}  // namespace gametest
