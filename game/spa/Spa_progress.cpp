@@ -326,10 +326,7 @@ void Spa_view::stopWaterDropAnimation() {
 void Spa_view::resetView() {
     // A tool still held by another finger goes back to the tray, as a release would put it,
     // but without the input pause; and no steam or shower timer acts on the next page.
-    if (_Selected_Tool > 0) {
-        releaseTool();
-        _Bg->stopAllActions();  // the arrows work only outside a pause, so this is the release's
-    }
+    if (_Selected_Tool > 0) putToolBack();
     unschedule(kSteamProgressKey);
     unschedule(kShowerProgressKey);
 

@@ -27,8 +27,6 @@ constexpr int kPickableAbove = 250;  // a locked icon stands at 150
 constexpr int kEyePadTool = 10;
 constexpr int kLeftPadId = 101;
 constexpr int kRightPadId = 102;
-constexpr const char* kShowerKey = "ShowerProgress";
-constexpr const char* kSteamKey = "SteamProgress";
 
 // Where a held shower and its spray go, from the finger: the spray sits 175 above the finger
 // when picked and 165 above it while moving.
@@ -117,8 +115,8 @@ struct ReleaseRow {
 };
 const ReleaseRow kReleaseRows[] = {
     {{1}, own(&Spa_view::_P_Tool_1B), nullptr, Parks::Nothing},
-    {{2, 8, 11}, {}, kShowerKey, Parks::Spray},
-    {{4}, {}, kSteamKey, Parks::Nothing},
+    {{2, 8, 11}, {}, Spa_view::kShowerProgressKey, Parks::Spray},
+    {{4}, {}, Spa_view::kSteamProgressKey, Parks::Nothing},
     {{5, 6}, {}, nullptr, Parks::Tip},
     {{7}, own(&Spa_view::_P_Tool_7_2), nullptr, Parks::Nothing},
     {{kLeftPadId}, own(&Spa_view::_P_Tool_10_2A), nullptr, Parks::Nothing},
@@ -152,7 +150,10 @@ void Spa_view::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
     _Touch_Point = toLayerPoint(this, touches);
     if (isInputPaused()) return;
 
-    if (_Selected_Tool > 0) releaseTool();
+    if (_Selected_Tool > 0) {
+        startInputPause();
+        putToolBack();
+    }
     // Where the finger lifted, in the character's space: the line places a face layer there.
     _Touch_Point = _Character->convertToNodeSpace(convertToWorldSpace(_Touch_Point));
     log("_T6_Hairdirt[%d]->setPosition(Vec2(%3.0f,%3.0f));", 0, _Touch_Point.x, _Touch_Point.y);
@@ -252,9 +253,8 @@ void Spa_view::towelRule() {
 
 // --- ended ------------------------------------------------------------------------------------
 
-void Spa_view::releaseTool() {
+void Spa_view::putToolBack() {
     const int id = _Selected_Tool;
-    startInputPause();
     if (id == kLeftPadId || id == kRightPadId) {
         park(_Use_Tool[kEyePadTool]);
     } else {

@@ -53,6 +53,11 @@ public:
     void soapRubSound();       // a burst of at most 0.5 s of "soap rub.mp3"
     void resetsoundTag();      // the end of a rub burst (timer "resetsoundTag")
 
+    // Timer keys of the repeating steam and shower steps and of the end of a rub burst.
+    static constexpr const char* kSteamProgressKey = "SteamProgress";
+    static constexpr const char* kShowerProgressKey = "ShowerProgress";
+    static constexpr const char* kResetSoundTagKey = "resetsoundTag";
+
     // --- the scene's state (members in the order the scene declares them) ----------------------
     SettingPanel* _Setting_Panel = nullptr;
     engine::ParticleSystem* _Sparkle = nullptr;
@@ -108,8 +113,9 @@ private:
     void moveHeldTool(engine::Vec2 charPoint);
     // A held towel wipes when it is not busy with its last wipe.
     void towelRule();
-    // Puts the held tool back: pause, park, tray pieces bright, its timers cancelled.
-    void releaseTool();
+    // Puts the held tool back: park it (and its tip or spray), its tray pieces bright, its timer
+    // cancelled, nothing held. A release by the finger starts the input pause as well.
+    void putToolBack();
 
     // --- drag rules, run after the held tool has moved -------------------------------------------
     void soapRule();
@@ -138,9 +144,6 @@ private:
     // Tags of a face layer, present or done; opacities of a bright and a locked tray icon.
     static constexpr int kPresent = 1, kDone = 2;
     static constexpr std::uint8_t kBright = 255, kLocked = 150;
-    static constexpr const char* kSteamProgressKey = "SteamProgress";
-    static constexpr const char* kShowerProgressKey = "ShowerProgress";
-    static constexpr const char* kResetSoundTagKey = "resetsoundTag";
     // Phase A of a shower step, one per page: bubbles and dirt film, mask, eye pads.
     void washBubbles();
     void rinseMask();
