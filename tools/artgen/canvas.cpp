@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -28,11 +29,6 @@ Colour hsv(double hue, double saturation, double value) {
         default: out = {c, 0, x}; break;
     }
     return {out.r + m, out.g + m, out.b + m};
-}
-
-Colour colourFor(std::string_view key) {
-    const std::uint32_t h = hashOf(key);
-    return hsv(h % 360, 0.45 + ((h >> 9) % 30) / 100.0, 0.80 + ((h >> 17) % 15) / 100.0);
 }
 
 Colour mix(Colour a, Colour b, double t) {
@@ -245,8 +241,26 @@ std::vector<std::string> balancedLines(cairo_t* cr, const std::vector<std::strin
 
 }  // namespace
 
+namespace {
+
+std::atomic<bool> labelsOn{false};
+std::atomic<long> labelsWritten{0};
+
+}  // namespace
+
+void setNameLabels(bool on) { labelsOn = on; }
+bool nameLabels() { return labelsOn; }
+long nameLabelCount() { return labelsWritten; }
+
 void label(cairo_t* cr, std::string_view text, double x, double y, double w, double h,
            double maxSize) {
+    if (!labelsOn) return;
+    ++labelsWritten;
+    lettering(cr, text, x, y, w, h, maxSize);
+}
+
+void lettering(cairo_t* cr, std::string_view text, double x, double y, double w, double h,
+               double maxSize) {
     // Work in device pixels, whatever the caller's transform (it may flip y).
     double x0 = x, y0 = y, x1 = x + w, y1 = y + h;
     cairo_user_to_device(cr, &x0, &y0);

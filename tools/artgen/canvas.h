@@ -1,5 +1,5 @@
 // Painting helpers of the placeholder art generator: an ARGB canvas with PNG and JPEG output,
-// colours derived from names, a few shapes, and name labels that fit the space they are given.
+// colour helpers, a few shapes, lettering, and name labels that fit the space they are given.
 #pragma once
 
 #include "scatter.h"
@@ -19,8 +19,6 @@ struct Colour {
     double r = 0, g = 0, b = 0;  // 0..1
 };
 
-// A stable, pleasant colour for a key: the same key always gives the same colour.
-Colour colourFor(std::string_view key);
 // A colour of the given hue (degrees), saturation and value (0..1).
 Colour hsv(double hue, double saturation, double value);
 // Blends a towards b: t = 0 gives a, t = 1 gives b.
@@ -63,9 +61,19 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 // Writes `text` centred in the box (x, y, w, h), given in the current user space, as large
 // as fits (never above maxSize device pixels), broken into lines after '_', '-' or ' ' and
 // before '.' when that lets it grow. Text is always upright on the picture, dark with a light
-// outline, so it reads on any background.
+// outline, so it reads on any background. For words that belong to the art, such as a title.
+void lettering(cairo_t* cr, std::string_view text, double x, double y, double w, double h,
+               double maxSize = 44);
+
+// Name labels: a picture's file name written across it, so that a developer can tell on
+// screen which file is drawn where. Off unless switched on before any picture is painted.
+void setNameLabels(bool on);
+bool nameLabels();
+// The name label: `lettering` of the file name when name labels are on, nothing otherwise.
 void label(cairo_t* cr, std::string_view text, double x, double y, double w, double h,
            double maxSize = 44);
+// How many name labels this run has written (safe to read from any thread).
+long nameLabelCount();
 
 // Loads the label font, DejaVu Sans Bold straight from its file (fonts-dejavu-core), once for
 // the whole run; no font configuration of the machine takes part. Returns false, with the

@@ -1,5 +1,6 @@
 // artgen: writes the placeholder art set (pictures, particle descriptions, sounds) and its
-// manifest into one folder. Usage: artgen OUTPUT_FOLDER
+// manifest into one folder. Usage: artgen [--labels] OUTPUT_FOLDER
+// With --labels every picture carries its file name, for finding pictures on screen.
 #include "assets.h"
 #include "canvas.h"
 
@@ -9,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -43,8 +45,10 @@ bool writeFile(const fs::path& path, const std::string& bytes, std::string& erro
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool labelled = argc == 3 && std::string_view(argv[1]) == "--labels";
+    if (labelled) --argc, ++argv;
     if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
-        std::fprintf(stderr, "usage: artgen OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: artgen [--labels] OUTPUT_FOLDER\n");
         return 2;
     }
     const fs::path folder = argv[1];
@@ -64,6 +68,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    artgen::setNameLabels(labelled);
     std::string error;
     if (!artgen::loadLabelFont(error)) {
         std::fprintf(stderr, "artgen: %s\n", error.c_str());
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "artgen: %s\n", error.c_str());
         return 1;
     }
-    std::printf("artgen: wrote %zu files to %s\n", all.size(), folder.c_str());
+    std::printf("artgen: wrote %zu files to %s with %ld name labels\n", all.size(), folder.c_str(),
+                artgen::nameLabelCount());
     return 0;
 }
