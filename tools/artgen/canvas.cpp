@@ -128,6 +128,14 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_restore(cr);
 }
 
+void fillStroke(cairo_t* cr, Colour fill, Colour line, double width, double alpha) {
+    setColour(cr, fill, alpha);
+    cairo_fill_preserve(cr);
+    setColour(cr, line, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
 namespace {
 
 FT_Library freeType = nullptr;

@@ -57,6 +57,8 @@ private:
 // Path helpers; they add to the current path and leave filling to the caller.
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
+// Fills the current path and then strokes it `width` wide; the path is used up.
+void fillStroke(cairo_t* cr, Colour fill, Colour line, double width, double alpha = 1.0);
 
 // Writes `text` centred in the box (x, y, w, h), given in the current user space, as large
 // as fits (never above maxSize device pixels), broken into lines after '_', '-' or ' ' and

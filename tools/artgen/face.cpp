@@ -82,14 +82,6 @@ Colour itemColour(int category, int item, int count) {
 
 namespace {
 
-void fillStroke(cairo_t* cr, Colour fill, Colour line, double width, double alpha = 1.0) {
-    setColour(cr, fill, alpha);
-    cairo_fill_preserve(cr);
-    setColour(cr, line, alpha);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
-
 constexpr double kEyeX = 105;  // eye centres at (-kEyeX, 0) and (kEyeX, 0)
 
 // The upper edge of an eye opening of half-width rx and half-height ry, from its inner to its

@@ -256,26 +256,19 @@ void activityPictogram(cairo_t* cr, int level, double cx, double cy, double size
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, s, s);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    const auto fillStroke = [cr](Colour fill, Colour line) {
-        setColour(cr, fill);
-        cairo_fill_preserve(cr);
-        setColour(cr, line);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke(cr);
-    };
     const Colour ink{0.35, 0.22, 0.40};
     switch (level) {
         case 1:  // lipstick: case, collar, and the slanted bullet
             roundedRect(cr, -20, 8, 40, 42, 6);
-            fillStroke(kGold, ink);
+            fillStroke(cr, kGold, ink, 4);
             cairo_rectangle(cr, -15, -12, 30, 20);
-            fillStroke(lighter(kGold, 0.4), ink);
+            fillStroke(cr, lighter(kGold, 0.4), ink, 4);
             cairo_move_to(cr, -13, -12);
             cairo_line_to(cr, -13, -36);
             cairo_line_to(cr, 13, -50);
             cairo_line_to(cr, 13, -12);
             cairo_close_path(cr);
-            fillStroke(itemColour(6, 1, 8), ink);
+            fillStroke(cr, itemColour(6, 1, 8), ink, 4);
             break;
         case 2:  // a dress: straps, bodice and a flared skirt
             cairo_move_to(cr, -16, -48);
@@ -288,15 +281,15 @@ void activityPictogram(cairo_t* cr, int level, double cx, double cy, double size
             cairo_line_to(cr, 16, -48);
             cairo_curve_to(cr, 8, -38, -8, -38, -16, -48);
             cairo_close_path(cr);
-            fillStroke(lighter(kPink, 0.3), ink);
+            fillStroke(cr, lighter(kPink, 0.3), ink, 4);
             cairo_rectangle(cr, -20, -10, 40, 8);
-            fillStroke(lighter(kViolet, 0.2), ink);
+            fillStroke(cr, lighter(kViolet, 0.2), ink, 4);
             break;
         default:  // bubbles
             constexpr double kBubbles[][3] = {{-14, 10, 34}, {24, -18, 22}, {26, 32, 14}};  // x, y, radius
             for (const auto& b : kBubbles) {
                 cairo_arc(cr, b[0], b[1], b[2], 0, 2 * kPi);
-                fillStroke(lighter(kAqua, 0.7), ink);
+                fillStroke(cr, lighter(kAqua, 0.7), ink, 4);
                 cairo_arc(cr, b[0] - b[2] * 0.35, b[1] - b[2] * 0.35, b[2] * 0.22, 0, 2 * kPi);
                 setColour(cr, {1, 1, 1});
                 cairo_fill(cr);

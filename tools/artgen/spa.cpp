@@ -68,13 +68,7 @@ Size heldSize(Tool tool) {
     return {100, 100};
 }
 
-void outline(cairo_t* cr, Colour fill, double width = 3) {
-    setColour(cr, fill);
-    cairo_fill_preserve(cr);
-    setColour(cr, darker(fill, 0.45));
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
+void outline(cairo_t* cr, Colour fill, double width = 3) { fillStroke(cr, fill, darker(fill, 0.45), width); }
 
 void soap(cairo_t* cr, double w, double h, Colour c) {
     roundedRect(cr, 6, h * 0.2, w - 12, h * 0.75, h * 0.3);
