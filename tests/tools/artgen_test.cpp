@@ -171,6 +171,8 @@ TEST(ArtSet, BadCommandLinesFailWithOneMessage) {
         {"", 2},
         {"--bogus", 2},
         {"one two", 2},
+        {"--labels", 2},  // the option without a folder
+        {"--labels --labels x", 2},
         {"\"" + (file / "inside").string() + "\"", 1},  // a folder under a plain file
     };
     for (const Case& c : cases) {

@@ -75,8 +75,8 @@ void drawPartInBox(cairo_t* cr, const MakeupCategory& c, int item, double x, dou
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
     fitInto(cr, c.thumbView, x, y, w, h);
-    if (c.onFace) drawHead(cr, Eyes::Whites, true);
-    if (c.number == 4 || c.number == 3) drawIrises(cr, {0.45, 0.30, 0.18});
+    // The eyes' own thumbnails leave the eyes blank for the item's irises; the others look out.
+    if (c.onFace) drawHead(cr, c.number == 2 ? Eyes::Whites : Eyes::Open, true);
     c.draw(cr, item, itemColour(c.number, item, c.items));
     cairo_restore(cr);
 }
