@@ -64,9 +64,9 @@ Colour themeColour(std::string_view name) {
     return kOthers[hashOf(name) % std::size(kOthers)];
 }
 
-std::string backgroundPicture(std::string_view name, int width, int height, bool jpeg) {
-    Canvas canvas(width, height);
-    cairo_t* cr = canvas.cr();
+namespace {
+
+void paintBackground(cairo_t* cr, std::string_view name, int width, int height) {
     const Colour base = themeColour(name);
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
     const Colour top = lighter(base, 0.6), bottom = lighter(base, 0.1);
@@ -100,6 +100,14 @@ std::string backgroundPicture(std::string_view name, int width, int height, bool
         setColour(cr, i % 3 ? Colour{1, 1, 1} : lighter(kGold, 0.3), 0.75);
         cairo_fill(cr);
     }
+}
+
+}  // namespace
+
+std::string backgroundPicture(std::string_view name, int width, int height, bool jpeg) {
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.cr();
+    paintBackground(cr, name, width, height);
     label(cr, name, width * 0.15, height * 0.42, width * 0.7, height * 0.16, 64);
     return jpeg ? canvas.jpeg(90) : canvas.png();
 }
@@ -341,6 +349,41 @@ std::string titleText(const std::string& name) {
     return canvas.png();
 }
 
+// The splash: the background with a glittering heart in its glow.
+std::string splashPicture(const std::string& name) {
+    constexpr int kW = 640, kH = 960;
+    Canvas canvas(kW, kH);
+    cairo_t* cr = canvas.cr();
+    paintBackground(cr, name, kW, kH);
+    const double cx = kW / 2.0, cy = kH / 2.0 + 10, r = 120;
+    cairo_move_to(cr, cx, cy + r * 0.95);
+    cairo_curve_to(cr, cx - r * 1.6, cy - r * 0.1, cx - r * 0.9, cy - r * 1.25, cx, cy - r * 0.45);
+    cairo_curve_to(cr, cx + r * 0.9, cy - r * 1.25, cx + r * 1.6, cy - r * 0.1, cx, cy + r * 0.95);
+    cairo_close_path(cr);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
+    const Colour top = lighter(kPink, 0.2), bottom = darker(kPink, 0.1);
+    cairo_pattern_add_color_stop_rgb(shade, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, shade);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shade);
+    setColour(cr, {1, 1, 1}, 0.9);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    ellipse(cr, cx - r * 0.55, cy - r * 0.45, r * 0.22, r * 0.12);
+    setColour(cr, {1, 1, 1}, 0.7);
+    cairo_fill(cr);
+    const double sparkles[][3] = {{cx + r * 0.95, cy - r * 0.95, 30}, {cx - r * 1.1, cy + r * 0.55, 22},
+                                  {cx + r * 0.7, cy + r * 0.8, 16}};
+    for (const auto& p : sparkles) {
+        star(cr, p[0], p[1], p[2]);
+        setColour(cr, lighter(kGold, 0.3));
+        cairo_fill(cr);
+    }
+    label(cr, name, kW * 0.15, kH * 0.42, kW * 0.7, kH * 0.16, 64);
+    return canvas.png();
+}
+
 std::string titleCharacter(const std::string& name) {
     Canvas canvas(480, 440);
     cairo_t* cr = canvas.cr();
@@ -362,7 +405,7 @@ std::string titleCharacter(const std::string& name) {
 }  // namespace
 
 void addMenuPictures(Catalogue& out) {
-    out.push_back({"Default1.png", [] { return backgroundPicture("Default1.png", 640, 960, false); }});
+    out.push_back({"Default1.png", [] { return splashPicture("Default1.png"); }});
     out.push_back({"mainscreen_Bg.png", [] { return backgroundPicture("mainscreen_Bg.png", 768, 1024, false); }});
     out.push_back({"mainscreen_Text_1.png", [] { return titleText("mainscreen_Text_1.png"); }});
     out.push_back({"mainscreen_Charector.png", [] { return titleCharacter("mainscreen_Charector.png"); }});
