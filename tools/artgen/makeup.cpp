@@ -26,8 +26,8 @@ struct MakeupCategory {
     Rect labelAt;        // face units: where the layer writes its name, on its own shape
 };
 
-// Every layer writes its name somewhere else, so that the names of layers lying over one
-// another stay apart: the hair on its crown, eyeshadow over the right eye, lashes over the
+// In the labelled set every layer writes its name somewhere else, so that the names of layers
+// lying over one another stay apart: the hair on its crown, eyeshadow over the right eye, lashes over the
 // left, blush on the right cheek, an earring on the right, and so on.
 const MakeupCategory kCategories[] = {
     {1, 10, {378, 481}, drawHair, hairExtent, true, {-300, -420, 300, 330}, {-140, 125, 140, 190}},
