@@ -39,6 +39,14 @@ void setColour(cairo_t* cr, Colour c, double alpha) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
 }
 
+void setVerticalGradient(cairo_t* cr, double y0, Colour top, double y1, Colour bottom) {
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(shade, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, shade);
+    cairo_pattern_destroy(shade);  // the context keeps its own reference
+}
+
 Canvas::Canvas(int width, int height)
     : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
       cr_(cairo_create(surface_)),

@@ -27,6 +27,8 @@ inline Colour lighter(Colour c, double t) { return mix(c, {1, 1, 1}, t); }
 inline Colour darker(Colour c, double t) { return mix(c, {0, 0, 0}, t); }
 
 void setColour(cairo_t* cr, Colour c, double alpha = 1.0);
+// Sets the source to a gradient from `top` at y0 to `bottom` at y1 (user space), even in x.
+void setVerticalGradient(cairo_t* cr, double y0, Colour top, double y1, Colour bottom);
 
 // An ARGB picture being painted. Cairo's own coordinates: pixels, origin top-left, y down.
 class Canvas {

@@ -68,13 +68,8 @@ namespace {
 
 void paintBackground(cairo_t* cr, std::string_view name, int width, int height) {
     const Colour base = themeColour(name);
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
-    const Colour top = lighter(base, 0.6), bottom = lighter(base, 0.1);
-    cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(sky, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, sky);
+    setVerticalGradient(cr, 0, lighter(base, 0.6), height, lighter(base, 0.1));
     cairo_paint(cr);
-    cairo_pattern_destroy(sky);
     Scatter scatter(hashOf(name));
     for (int i = 0; i < 16; ++i) {
         const double x = scatter.uniform(0, width), y = scatter.uniform(0, height);
@@ -131,13 +126,8 @@ void buttonFace(cairo_t* cr, std::string_view name, int width, int height, bool 
     const Colour base = themeColour(name);
     if (round) ellipse(cr, width / 2.0, height / 2.0, width / 2.0 - 3, height / 2.0 - 3);
     else roundedRect(cr, 3, 3, width - 6, height - 6, std::min(width, height) * 0.22);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
-    const Colour top = lighter(base, 0.35);
-    cairo_pattern_add_color_stop_rgb(shade, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(shade, 1, base.r, base.g, base.b);
-    cairo_set_source(cr, shade);
+    setVerticalGradient(cr, 0, lighter(base, 0.35), height, base);
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(shade);
     setColour(cr, darker(base, 0.4));
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
@@ -360,13 +350,8 @@ std::string splashPicture(const std::string& name) {
     cairo_curve_to(cr, cx - r * 1.6, cy - r * 0.1, cx - r * 0.9, cy - r * 1.25, cx, cy - r * 0.45);
     cairo_curve_to(cr, cx + r * 0.9, cy - r * 1.25, cx + r * 1.6, cy - r * 0.1, cx, cy + r * 0.95);
     cairo_close_path(cr);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, cy - r, 0, cy + r);
-    const Colour top = lighter(kPink, 0.2), bottom = darker(kPink, 0.1);
-    cairo_pattern_add_color_stop_rgb(shade, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(shade, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, shade);
+    setVerticalGradient(cr, cy - r, lighter(kPink, 0.2), cy + r, darker(kPink, 0.1));
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(shade);
     setColour(cr, {1, 1, 1}, 0.9);
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
