@@ -86,28 +86,77 @@ Box boxOf(const std::string& name, double x, double y, double scale = 1.0) {
 
 }  // namespace
 
-TEST(ArtSet, SameBuildGivesSameBytes) {
-    testsupport::ScratchFolder first("artgen"), second("artgen");
-    ASSERT_EQ(runArtgen(first.path().string()), 0);
-    ASSERT_EQ(runArtgen(second.path().string()), 0);
+TEST(ArtSet, SameBuildGivesSameBytesWithAndWithoutLabels) {
+    for (const std::string mode : {"", "--labels "}) {
+        SCOPED_TRACE("artgen " + mode);
+        testsupport::ScratchFolder first("artgen"), second("artgen");
+        ASSERT_EQ(runArtgen(mode + first.path().string()), 0);
+        ASSERT_EQ(runArtgen(mode + second.path().string()), 0);
 
-    const std::vector<std::string> names = manifestOf(first.path());
-    ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names, manifestOf(second.path()));
-    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "duplicates";
+        const std::vector<std::string> names = manifestOf(first.path());
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names, manifestOf(second.path()));
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "duplicates";
 
-    std::set<std::string> onDisk;
-    for (const auto& entry : fs::directory_iterator(first.path())) onDisk.insert(entry.path().filename());
-    std::set<std::string> expected(names.begin(), names.end());
-    expected.insert("manifest.txt");
-    EXPECT_EQ(onDisk, expected) << "the folder holds exactly the listed files";
+        std::set<std::string> onDisk;
+        for (const auto& entry : fs::directory_iterator(first.path())) onDisk.insert(entry.path().filename());
+        std::set<std::string> expected(names.begin(), names.end());
+        expected.insert("manifest.txt");
+        EXPECT_EQ(onDisk, expected) << "the folder holds exactly the listed files";
 
-    for (const std::string& name : names) {
-        const std::string a = readFile(first.path() / name), b = readFile(second.path() / name);
-        EXPECT_FALSE(a.empty()) << name;
-        EXPECT_TRUE(a == b) << name << " differs between two runs";
+        for (const std::string& name : names) {
+            const std::string a = readFile(first.path() / name), b = readFile(second.path() / name);
+            EXPECT_FALSE(a.empty()) << name;
+            EXPECT_TRUE(a == b) << name << " differs between two runs";
+        }
     }
+}
+
+namespace {
+
+bool isPicture(const std::string& name) { return endsWith(name, ".png") || endsWith(name, ".jpg"); }
+
+// The number in artgen's closing line "... with N name labels".
+long labelsReported(const std::string& output) {
+    const std::size_t at = output.rfind(" with ");
+    return at == std::string::npos ? -1 : std::atol(output.c_str() + at + 6);
+}
+
+}  // namespace
+
+TEST(ArtSet, FileNamesAreWrittenOnThePicturesOnlyWhenAskedFor) {
+    testsupport::ScratchFolder plain("artgen"), labelled("artgen");
+    std::string plainOutput, labelledOutput;
+    ASSERT_EQ(runArtgen(plain.path().string(), &plainOutput), 0);
+    ASSERT_EQ(runArtgen("--labels " + labelled.path().string(), &labelledOutput), 0);
+    EXPECT_EQ(labelsReported(plainOutput), 0) << plainOutput;
+
+    // The same files, each picture the same size and kind, but the labelled pictures carry
+    // their names: every background and button looks different.
+    const std::vector<std::string> names = manifestOf(plain.path());
+    ASSERT_EQ(names, manifestOf(labelled.path()));
+    int pictures = 0, differing = 0;
+    for (const std::string& name : names) {
+        if (!isPicture(name)) continue;
+        ++pictures;
+        SDL_Surface* a = IMG_Load((plain.path() / name).c_str());
+        SDL_Surface* b = IMG_Load((labelled.path() / name).c_str());
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_EQ(a->w, b->w) << name;
+        EXPECT_EQ(a->h, b->h) << name;
+        EXPECT_EQ(a->format->BytesPerPixel, b->format->BytesPerPixel) << name;
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        const bool differs = readFile(plain.path() / name) != readFile(labelled.path() / name);
+        differing += differs;
+        if (endsWith(name, ".jpg") || name == "mainscreen_Play-Button.png" || name == "Level_1.png" ||
+            name == "setting_1.png" || name == "makeup_thumb_item_6_1.png" || name == "P3_panel_1_1.png") {
+            EXPECT_TRUE(differs) << name << " carries no name in the labelled set";
+        }
+    }
+    EXPECT_GE(labelsReported(labelledOutput), differing) << labelledOutput;
+    EXPECT_GT(differing, pictures * 9 / 10) << "of " << pictures << " pictures";
 }
 
 TEST(ArtSet, BadCommandLinesFailWithOneMessage) {
@@ -122,6 +171,8 @@ TEST(ArtSet, BadCommandLinesFailWithOneMessage) {
         {"", 2},
         {"--bogus", 2},
         {"one two", 2},
+        {"--labels", 2},  // the option without a folder
+        {"--labels --labels x", 2},
         {"\"" + (file / "inside").string() + "\"", 1},  // a folder under a plain file
     };
     for (const Case& c : cases) {
@@ -211,6 +262,85 @@ TEST(ArtSet, ButtonsSideBySideStayApart) {
     // The thumbnail rows, 650 high from 0.075 of their panel's height, stay on the panel.
     for (const char* panel : {"makeup_character_side-panel.png", "P3_panel.png"})
         EXPECT_LE(0.075 * pictureSize(panel).h + 650, pictureSize(panel).h) << panel;
+}
+
+namespace {
+
+// The fully opaque colours of a picture (0xRRGGBB) and how many pixels have each.
+std::map<std::uint32_t, int> opaqueColours(const std::string& name) {
+    std::map<std::uint32_t, int> colours;
+    SDL_Surface* loaded = IMG_Load((kArtSet / name).c_str());
+    if (!loaded) return colours;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const std::uint8_t* p = row + 4 * x;
+            if (p[3] == 255) ++colours[(p[0] << 16) | (p[1] << 8) | p[2]];
+        }
+    }
+    SDL_FreeSurface(s);
+    return colours;
+}
+
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)) > 3) return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(ArtSet, EachThumbnailShowsTheItemItPutsOn) {
+    // A category's worn pictures and the thumbnails a player picks them by, side by side. Each
+    // worn item's own colour (its commonest solid colour that not every item of the category
+    // shares, such as the gold of the studs) must show in its own thumbnail.
+    struct Category {
+        const char* worn;
+        const char* thumbnail;
+        int items;
+    };
+    const Category categories[] = {
+        {"makeup_use_item_1_%d.png", "makeup_thumb_item_1_%d.png", 10},  // hair
+        {"makeup_use_item_2_%d.png", "makeup_thumb_item_2_%d.png", 10},  // eyes
+        {"makeup_use_item_6_%d.png", "makeup_thumb_item_6_%d.png", 8},   // lipstick
+        {"makeup_use_item_7_%d.png", "makeup_thumb_item_7_%d.png", 10},  // earrings
+        {"makeup_use_item_9_%d.png", "makeup_thumb_item_9_%d.png", 10},  // headwear
+        {"P3_char_item_1_%d.png", "P3_panel_1_%d.png", 8},               // gowns
+        {"P3_char_item_2_%d.png", "P3_panel_2_%d.png", 8},               // dresses
+        {"P3_char_item_3_%d.png", "P3_panel_3_%d.png", 8},               // purses
+        {"P3_char_item_4_%d.png", "P3_panel_4_%d.png", 8},               // shoes
+    };
+    char name[64];
+    for (const Category& c : categories) {
+        std::vector<std::map<std::uint32_t, int>> worn;
+        for (int item = 1; item <= c.items; ++item) {
+            std::snprintf(name, sizeof name, c.worn, item);
+            worn.push_back(opaqueColours(name));
+            ASSERT_FALSE(worn.back().empty()) << name;
+        }
+        std::set<std::uint32_t> ownColours;
+        for (int item = 1; item <= c.items; ++item) {
+            std::uint32_t own = 0;
+            int most = 0;
+            for (const auto& [colour, count] : worn[item - 1]) {
+                const bool shared = std::all_of(worn.begin(), worn.end(), [&](const auto& other) {
+                    return other.count(colour) > 0;
+                });
+                if (!shared && count > most) own = colour, most = count;
+            }
+            std::snprintf(name, sizeof name, c.worn, item);
+            ASSERT_GT(most, 20) << name << " has no colour of its own";
+            ownColours.insert(own);
+
+            std::snprintf(name, sizeof name, c.thumbnail, item);
+            const auto thumb = opaqueColours(name);
+            EXPECT_TRUE(std::any_of(thumb.begin(), thumb.end(), [&](const auto& entry) { return near(entry.first, own); }))
+                << name << " lacks the colour " << std::hex << own << " of the item it puts on";
+        }
+        EXPECT_EQ(static_cast<int>(ownColours.size()), c.items) << c.worn << ": items that look alike";
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -30,17 +31,20 @@ Colour hsv(double hue, double saturation, double value) {
     return {out.r + m, out.g + m, out.b + m};
 }
 
-Colour colourFor(std::string_view key) {
-    const std::uint32_t h = hashOf(key);
-    return hsv(h % 360, 0.45 + ((h >> 9) % 30) / 100.0, 0.80 + ((h >> 17) % 15) / 100.0);
-}
-
 Colour mix(Colour a, Colour b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
 void setColour(cairo_t* cr, Colour c, double alpha) {
     cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+void setVerticalGradient(cairo_t* cr, double y0, Colour top, double y1, Colour bottom) {
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(shade, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(shade, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, shade);
+    cairo_pattern_destroy(shade);  // the context keeps its own reference
 }
 
 Canvas::Canvas(int width, int height)
@@ -130,6 +134,14 @@ void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);
+}
+
+void fillStroke(cairo_t* cr, Colour fill, Colour line, double width, double alpha) {
+    setColour(cr, fill, alpha);
+    cairo_fill_preserve(cr);
+    setColour(cr, line, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
 }
 
 namespace {
@@ -245,8 +257,26 @@ std::vector<std::string> balancedLines(cairo_t* cr, const std::vector<std::strin
 
 }  // namespace
 
+namespace {
+
+std::atomic<bool> labelsOn{false};
+std::atomic<long> labelsWritten{0};
+
+}  // namespace
+
+void setNameLabels(bool on) { labelsOn = on; }
+bool nameLabels() { return labelsOn; }
+long nameLabelCount() { return labelsWritten; }
+
 void label(cairo_t* cr, std::string_view text, double x, double y, double w, double h,
            double maxSize) {
+    if (!labelsOn) return;
+    ++labelsWritten;
+    lettering(cr, text, x, y, w, h, maxSize);
+}
+
+void lettering(cairo_t* cr, std::string_view text, double x, double y, double w, double h,
+               double maxSize) {
     // Work in device pixels, whatever the caller's transform (it may flip y).
     double x0 = x, y0 = y, x1 = x + w, y1 = y + h;
     cairo_user_to_device(cr, &x0, &y0);

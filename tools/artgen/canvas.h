@@ -1,5 +1,5 @@
 // Painting helpers of the placeholder art generator: an ARGB canvas with PNG and JPEG output,
-// colours derived from names, a few shapes, and name labels that fit the space they are given.
+// colour helpers, a few shapes, lettering, and name labels that fit the space they are given.
 #pragma once
 
 #include "scatter.h"
@@ -19,8 +19,6 @@ struct Colour {
     double r = 0, g = 0, b = 0;  // 0..1
 };
 
-// A stable, pleasant colour for a key: the same key always gives the same colour.
-Colour colourFor(std::string_view key);
 // A colour of the given hue (degrees), saturation and value (0..1).
 Colour hsv(double hue, double saturation, double value);
 // Blends a towards b: t = 0 gives a, t = 1 gives b.
@@ -29,6 +27,8 @@ inline Colour lighter(Colour c, double t) { return mix(c, {1, 1, 1}, t); }
 inline Colour darker(Colour c, double t) { return mix(c, {0, 0, 0}, t); }
 
 void setColour(cairo_t* cr, Colour c, double alpha = 1.0);
+// Sets the source to a gradient from `top` at y0 to `bottom` at y1 (user space), even in x.
+void setVerticalGradient(cairo_t* cr, double y0, Colour top, double y1, Colour bottom);
 
 // An ARGB picture being painted. Cairo's own coordinates: pixels, origin top-left, y down.
 class Canvas {
@@ -59,13 +59,25 @@ private:
 // Path helpers; they add to the current path and leave filling to the caller.
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double radius);
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
+// Fills the current path and then strokes it `width` wide; the path is used up.
+void fillStroke(cairo_t* cr, Colour fill, Colour line, double width, double alpha = 1.0);
 
 // Writes `text` centred in the box (x, y, w, h), given in the current user space, as large
 // as fits (never above maxSize device pixels), broken into lines after '_', '-' or ' ' and
 // before '.' when that lets it grow. Text is always upright on the picture, dark with a light
-// outline, so it reads on any background.
+// outline, so it reads on any background. For words that belong to the art, such as a title.
+void lettering(cairo_t* cr, std::string_view text, double x, double y, double w, double h,
+               double maxSize = 44);
+
+// Name labels: a picture's file name written across it, so that a developer can tell on
+// screen which file is drawn where. Off unless switched on before any picture is painted.
+void setNameLabels(bool on);
+bool nameLabels();
+// The name label: `lettering` of the file name when name labels are on, nothing otherwise.
 void label(cairo_t* cr, std::string_view text, double x, double y, double w, double h,
            double maxSize = 44);
+// How many name labels this run has written (safe to read from any thread).
+long nameLabelCount();
 
 // Loads the label font, DejaVu Sans Bold straight from its file (fonts-dejavu-core), once for
 // the whole run; no font configuration of the machine takes part. Returns false, with the

@@ -73,7 +73,8 @@ constexpr Rect kEarringExtent{-240, -250, 240, -105};
 constexpr Rect kNecklaceExtent{-95, -455, 95, -300};
 constexpr Rect kHeadwearExtent{-125, 195, 125, 320};
 
-// The colour of item `item` of a category: the items of one category get well separated hues.
+// The colour of item `item` of a category (1 to 9 makeup, 11 to 14 the dress-up panels), from
+// the category's own palette; the items of one category get clearly different colours.
 Colour itemColour(int category, int item, int count = 10);
 
 }  // namespace artgen

@@ -1,6 +1,7 @@
 // artgen: writes the placeholder art set (pictures, particle descriptions, sounds) and its
 // manifest into one folder, or the application icon into one file.
-// Usage: artgen OUTPUT_FOLDER | artgen --icon FILE.png
+// Usage: artgen [--labels] OUTPUT_FOLDER | artgen --icon FILE.png
+// With --labels every picture carries its file name, for finding pictures on screen.
 #include "assets.h"
 #include "canvas.h"
 
@@ -58,8 +59,10 @@ int writeIcon(const fs::path& file) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--icon") return writeIcon(argv[2]);
+    const bool labelled = argc == 3 && std::string_view(argv[1]) == "--labels";
+    if (labelled) --argc, ++argv;
     if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
-        std::fprintf(stderr, "usage: artgen OUTPUT_FOLDER | artgen --icon FILE.png\n");
+        std::fprintf(stderr, "usage: artgen [--labels] OUTPUT_FOLDER | artgen --icon FILE.png\n");
         return 2;
     }
     const fs::path folder = argv[1];
@@ -79,6 +82,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    artgen::setNameLabels(labelled);
     std::string error;
     if (!artgen::loadLabelFont(error)) {
         std::fprintf(stderr, "artgen: %s\n", error.c_str());
@@ -118,6 +122,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "artgen: %s\n", error.c_str());
         return 1;
     }
-    std::printf("artgen: wrote %zu files to %s\n", all.size(), folder.c_str());
+    std::printf("artgen: wrote %zu files to %s with %ld name labels\n", all.size(), folder.c_str(),
+                artgen::nameLabelCount());
     return 0;
 }

@@ -26,8 +26,8 @@ struct MakeupCategory {
     Rect labelAt;        // face units: where the layer writes its name, on its own shape
 };
 
-// Every layer writes its name somewhere else, so that the names of layers lying over one
-// another stay apart: the hair on its crown, eyeshadow over the right eye, lashes over the
+// In the labelled set every layer writes its name somewhere else, so that the names of layers
+// lying over one another stay apart: the hair on its crown, eyeshadow over the right eye, lashes over the
 // left, blush on the right cheek, an earring on the right, and so on.
 const MakeupCategory kCategories[] = {
     {1, 10, {378, 481}, drawHair, hairExtent, true, {-300, -420, 300, 330}, {-140, 125, 140, 190}},
@@ -75,8 +75,8 @@ void drawPartInBox(cairo_t* cr, const MakeupCategory& c, int item, double x, dou
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
     fitInto(cr, c.thumbView, x, y, w, h);
-    if (c.onFace) drawHead(cr, Eyes::Whites, true);
-    if (c.number == 4 || c.number == 3) drawIrises(cr, {0.45, 0.30, 0.18});
+    // The eyes' own thumbnails leave the eyes blank for the item's irises; the others look out.
+    if (c.onFace) drawHead(cr, c.number == 2 ? Eyes::Whites : Eyes::Open, true);
     c.draw(cr, item, itemColour(c.number, item, c.items));
     cairo_restore(cr);
 }
@@ -91,7 +91,8 @@ std::string thumbnail(const MakeupCategory& c, int item, const std::string& name
     cairo_set_line_width(cr, 3);
     cairo_stroke_preserve(cr);
     cairo_clip(cr);
-    drawPartInBox(cr, c, item, 6, 6, 88, 62);
+    if (nameLabels()) drawPartInBox(cr, c, item, 6, 6, 88, 62);
+    else drawPartInBox(cr, c, item, 5, 5, 90, 90);
     label(cr, name, 4, 68, 92, 28, 14);
     return canvas.png();
 }
@@ -100,10 +101,11 @@ std::string categoryTool(const MakeupCategory& c, const std::string& name) {
     Canvas canvas(200, 180);
     cairo_t* cr = canvas.cr();
     buttonFace(cr, name, 200, 180, false);
-    roundedRect(cr, 22, 14, 156, 112, 16);
+    const double windowH = nameLabels() ? 112 : 152;
+    roundedRect(cr, 22, 14, 156, windowH, 16);
     setColour(cr, {1, 1, 1}, 0.85);
     cairo_fill(cr);
-    drawPartInBox(cr, c, 1, 24, 16, 152, 108);
+    drawPartInBox(cr, c, 1, 24, 16, 152, windowH - 4);
     label(cr, name, 10, 128, 180, 46, 22);
     return canvas.png();
 }
@@ -122,7 +124,7 @@ std::string makeupCharacter(const std::string& name) {
     Canvas canvas = sceneCanvas({367, 429}, kMakeupFace.at(extent));
     cairo_t* cr = canvas.cr();
     enterFace(cr, kMakeupFace);
-    drawShoulders(cr, colourFor(name));
+    drawShoulders(cr, themeColour(name));
     drawHead(cr, Eyes::Holes, true);
     labelIn(cr, name, {-110, -300, 110, -205}, 22);
     return canvas.png();
@@ -371,7 +373,8 @@ std::string outfitItem(const DressPanel& p, int item, const std::string& name) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     cairo_save(cr);
-    fitInto(cr, p.extent, 8, 6, 84, 80);
+    if (nameLabels()) fitInto(cr, p.extent, 8, 6, 84, 80);
+    else fitInto(cr, p.extent, 8, 8, 84, 104);
     p.draw(cr, item, outfitColour(p.number, item));
     cairo_restore(cr);
     label(cr, name, 4, 86, 92, 30, 14);
@@ -383,7 +386,8 @@ std::string panelSelector(const DressPanel& p, const std::string& name) {
     cairo_t* cr = canvas.cr();
     buttonFace(cr, name, 120, 120, true);
     cairo_save(cr);
-    fitInto(cr, p.extent, 28, 12, 64, 60);
+    if (nameLabels()) fitInto(cr, p.extent, 28, 12, 64, 60);
+    else fitInto(cr, p.extent, 22, 20, 76, 80);
     p.draw(cr, 1, outfitColour(p.number, 1));
     cairo_restore(cr);
     label(cr, name, 14, 72, 92, 34, 16);

@@ -26,17 +26,50 @@ void fitInto(cairo_t* cr, Rect extent, double x, double y, double w, double h) {
     cairo_translate(cr, -(extent.l + ew / 2), -(extent.b + eh / 2));
 }
 
-std::string backgroundPicture(std::string_view name, int width, int height, bool jpeg) {
-    Canvas canvas(width, height);
-    cairo_t* cr = canvas.cr();
-    const Colour base = colourFor(name);
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, height);
-    const Colour top = lighter(base, 0.55), bottom = base;
-    cairo_pattern_add_color_stop_rgb(sky, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(sky, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, sky);
+namespace {
+
+constexpr Colour kPink{0.95, 0.48, 0.70}, kViolet{0.66, 0.50, 0.92}, kAqua{0.40, 0.76, 0.88},
+    kPeach{0.98, 0.66, 0.52}, kMint{0.48, 0.82, 0.64}, kGold{0.96, 0.76, 0.34};
+
+// A five-pointed star centred at (cx, cy), `r` to its points.
+void star(cairo_t* cr, double cx, double cy, double r) {
+    for (int k = 0; k < 10; ++k) {
+        const double a = -kPi / 2 + k * kPi / 5, d = k % 2 ? r * 0.45 : r;
+        if (k == 0) cairo_move_to(cr, cx + d * std::cos(a), cy + d * std::sin(a));
+        else cairo_line_to(cr, cx + d * std::cos(a), cy + d * std::sin(a));
+    }
+    cairo_close_path(cr);
+}
+
+}  // namespace
+
+Colour themeColour(std::string_view name) {
+    struct Kind {
+        std::string_view prefix;
+        Colour colour;
+    };
+    static const Kind kKinds[] = {
+        {"Default1", kPink},         {"mainscreen_Bg", kViolet},   {"mainscreen_Text", kPink},
+        {"mainscreen_Play", kPink},  {"mainscreen_Char", kViolet}, {"more", kGold},
+        {"level_Bg", kAqua},         {"Level_1", kPink},           {"Level_2", kViolet},
+        {"Level_3", kAqua},          {"Home", kViolet},            {"setting", kViolet},
+        {"Setting", kViolet},        {"makeup_bg", kPink},         {"makeup_character_tool", kPink},
+        {"makeup_character", kViolet}, {"makeup", kPeach},         {"P3_ipad_bg", kViolet},
+        {"P3_panel_thumb", kViolet}, {"P3", kPeach},               {"Ph2_i-pad", kAqua},
+        {"Ph2_panel", kPeach},       {"Ph2_Tuwal", kPink},         {"LevelDone_next", kMint},
+    };
+    for (const Kind& kind : kKinds)
+        if (name.substr(0, kind.prefix.size()) == kind.prefix) return kind.colour;
+    static const Colour kOthers[] = {kPink, kViolet, kAqua, kPeach, kMint, kGold};
+    return kOthers[hashOf(name) % std::size(kOthers)];
+}
+
+namespace {
+
+void paintBackground(cairo_t* cr, std::string_view name, int width, int height) {
+    const Colour base = themeColour(name);
+    setVerticalGradient(cr, 0, lighter(base, 0.6), height, lighter(base, 0.1));
     cairo_paint(cr);
-    cairo_pattern_destroy(sky);
     Scatter scatter(hashOf(name));
     for (int i = 0; i < 16; ++i) {
         const double x = scatter.uniform(0, width), y = scatter.uniform(0, height);
@@ -44,13 +77,32 @@ std::string backgroundPicture(std::string_view name, int width, int height, bool
         setColour(cr, {1, 1, 1}, 0.18);
         cairo_fill(cr);
     }
-    // A circle in the middle: round when shown at its own aspect ratio.
-    cairo_arc(cr, width / 2.0, height / 2.0, width * 0.3, 0, 2 * kPi);
-    setColour(cr, {1, 1, 1}, 0.35);
+    // A glow in the middle, round when shown at the picture's own aspect ratio.
+    const double cx = width / 2.0, cy = height / 2.0, r = width * 0.3;
+    cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(glow, 0.8, 1, 1, 1, 0.3);
+    cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0.1);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_set_source(cr, glow);
     cairo_fill_preserve(cr);
-    setColour(cr, darker(base, 0.3), 0.6);
-    cairo_set_line_width(cr, 6);
+    cairo_pattern_destroy(glow);
+    setColour(cr, {1, 1, 1}, 0.55);
+    cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
+    for (int i = 0; i < 24; ++i) {
+        star(cr, scatter.uniform(0, width), scatter.uniform(0, height), scatter.uniform(5, 14));
+        setColour(cr, i % 3 ? Colour{1, 1, 1} : lighter(kGold, 0.3), 0.75);
+        cairo_fill(cr);
+    }
+}
+
+}  // namespace
+
+std::string backgroundPicture(std::string_view name, int width, int height, bool jpeg) {
+    Canvas canvas(width, height);
+    cairo_t* cr = canvas.cr();
+    paintBackground(cr, name, width, height);
     label(cr, name, width * 0.15, height * 0.42, width * 0.7, height * 0.16, 64);
     return jpeg ? canvas.jpeg(90) : canvas.png();
 }
@@ -58,9 +110,9 @@ std::string backgroundPicture(std::string_view name, int width, int height, bool
 std::string panelPicture(std::string_view name, int width, int height) {
     Canvas canvas(width, height);
     cairo_t* cr = canvas.cr();
-    const Colour base = colourFor(name);
+    const Colour base = themeColour(name);
     roundedRect(cr, 3, 3, width - 6, height - 6, std::min(width, height) * 0.12);
-    setColour(cr, lighter(base, 0.35), 0.95);
+    setColour(cr, lighter(base, 0.7), 0.95);
     cairo_fill_preserve(cr);
     setColour(cr, darker(base, 0.35));
     cairo_set_line_width(cr, 6);
@@ -71,16 +123,11 @@ std::string panelPicture(std::string_view name, int width, int height) {
 }
 
 void buttonFace(cairo_t* cr, std::string_view name, int width, int height, bool round) {
-    const Colour base = colourFor(name);
+    const Colour base = themeColour(name);
     if (round) ellipse(cr, width / 2.0, height / 2.0, width / 2.0 - 3, height / 2.0 - 3);
     else roundedRect(cr, 3, 3, width - 6, height - 6, std::min(width, height) * 0.22);
-    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, height);
-    const Colour top = lighter(base, 0.35);
-    cairo_pattern_add_color_stop_rgb(shade, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(shade, 1, base.r, base.g, base.b);
-    cairo_set_source(cr, shade);
+    setVerticalGradient(cr, 0, lighter(base, 0.35), height, base);
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(shade);
     setColour(cr, darker(base, 0.4));
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
@@ -176,14 +223,15 @@ void drawGlyph(cairo_t* cr, Glyph glyph, double cx, double cy, double size, int 
     cairo_restore(cr);
 }
 
-// A button with a glyph over its name.
+// A button with its glyph in the middle, or over its name when labelled.
 std::string button(const std::string& name, int width, int height, bool round, Glyph glyph,
                    int variant = 0) {
     Canvas canvas(width, height);
     cairo_t* cr = canvas.cr();
     buttonFace(cr, name, width, height, round);
-    const double glyphSize = std::min(width, height) * 0.42;
-    drawGlyph(cr, glyph, width / 2.0, height * 0.36, glyphSize, variant);
+    const double side = std::min(width, height);
+    if (nameLabels()) drawGlyph(cr, glyph, width / 2.0, height * 0.36, side * 0.42, variant);
+    else drawGlyph(cr, glyph, width / 2.0, height / 2.0, side * 0.5, variant);
     const double inset = round ? width * 0.14 : width * 0.06;
     label(cr, name, inset, height * 0.60, width - 2 * inset, height * 0.28, 24);
     return canvas.png();
@@ -193,13 +241,63 @@ std::string playButton(const std::string& name) {
     Canvas canvas(240, 110);
     cairo_t* cr = canvas.cr();
     buttonFace(cr, name, 240, 110, false);
-    drawGlyph(cr, Glyph::Play, 50, 55, 50);
+    if (nameLabels()) drawGlyph(cr, Glyph::Play, 50, 55, 50);
+    else drawGlyph(cr, Glyph::Play, 126, 55, 64);
     label(cr, name, 84, 14, 146, 82, 26);
     return canvas.png();
 }
 
+// What each level holds, as a little picture under its number: a lipstick, a dress, bubbles.
+void activityPictogram(cairo_t* cr, int level, double cx, double cy, double size) {
+    const double s = size / 100;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, s, s);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const Colour ink{0.35, 0.22, 0.40};
+    switch (level) {
+        case 1:  // lipstick: case, collar, and the slanted bullet
+            roundedRect(cr, -20, 8, 40, 42, 6);
+            fillStroke(cr, kGold, ink, 4);
+            cairo_rectangle(cr, -15, -12, 30, 20);
+            fillStroke(cr, lighter(kGold, 0.4), ink, 4);
+            cairo_move_to(cr, -13, -12);
+            cairo_line_to(cr, -13, -36);
+            cairo_line_to(cr, 13, -50);
+            cairo_line_to(cr, 13, -12);
+            cairo_close_path(cr);
+            fillStroke(cr, itemColour(6, 1, 8), ink, 4);
+            break;
+        case 2:  // a dress: straps, bodice and a flared skirt
+            cairo_move_to(cr, -16, -48);
+            cairo_line_to(cr, -12, -26);
+            cairo_line_to(cr, -20, -6);
+            cairo_curve_to(cr, -34, 14, -42, 34, -46, 48);
+            cairo_line_to(cr, 46, 48);
+            cairo_curve_to(cr, 42, 34, 34, 14, 20, -6);
+            cairo_line_to(cr, 12, -26);
+            cairo_line_to(cr, 16, -48);
+            cairo_curve_to(cr, 8, -38, -8, -38, -16, -48);
+            cairo_close_path(cr);
+            fillStroke(cr, lighter(kPink, 0.3), ink, 4);
+            cairo_rectangle(cr, -20, -10, 40, 8);
+            fillStroke(cr, lighter(kViolet, 0.2), ink, 4);
+            break;
+        default:  // bubbles
+            constexpr double kBubbles[][3] = {{-14, 10, 34}, {24, -18, 22}, {26, 32, 14}};  // x, y, radius
+            for (const auto& b : kBubbles) {
+                cairo_arc(cr, b[0], b[1], b[2], 0, 2 * kPi);
+                fillStroke(cr, lighter(kAqua, 0.7), ink, 4);
+                cairo_arc(cr, b[0] - b[2] * 0.35, b[1] - b[2] * 0.35, b[2] * 0.22, 0, 2 * kPi);
+                setColour(cr, {1, 1, 1});
+                cairo_fill(cr);
+            }
+            break;
+    }
+    cairo_restore(cr);
+}
+
 std::string levelButton(int level, const std::string& name) {
-    static const char* const kActivities[] = {"", "Makeup", "Dress-up", "Spa"};
     Canvas canvas(300, 300);
     cairo_t* cr = canvas.cr();
     buttonFace(cr, name, 300, 300, false);
@@ -212,20 +310,62 @@ std::string levelButton(int level, const std::string& name) {
     cairo_text_path(cr, digit.c_str());
     setColour(cr, {1, 1, 1});
     cairo_fill_preserve(cr);
-    setColour(cr, darker(colourFor(name), 0.5));
+    setColour(cr, darker(themeColour(name), 0.5));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    label(cr, kActivities[level], 30, 178, 240, 50, 40);
+    if (nameLabels()) activityPictogram(cr, level, 150, 205, 50);
+    else activityPictogram(cr, level, 150, 226, 96);
     label(cr, name, 30, 232, 240, 50, 30);
     return canvas.png();
 }
 
+// The game's title on a board with a few sparkles: art, so it is there in every set.
 std::string titleText(const std::string& name) {
     Canvas canvas(440, 160);
     cairo_t* cr = canvas.cr();
     buttonFace(cr, name, 440, 160, false);
-    label(cr, "Glimmer Parlor", 20, 14, 400, 84, 60);
+    if (nameLabels()) {
+        lettering(cr, "Glimmer Parlor", 20, 14, 400, 84, 60);
+    } else {
+        lettering(cr, "Glimmer Parlor", 30, 18, 380, 124, 66);
+        const double sparkles[][3] = {{26, 28, 12}, {414, 34, 10}, {404, 132, 13}, {36, 126, 9}};
+        for (const auto& p : sparkles) {
+            star(cr, p[0], p[1], p[2]);
+            setColour(cr, lighter(kGold, 0.4));
+            cairo_fill(cr);
+        }
+    }
     label(cr, name, 40, 100, 360, 46, 28);
+    return canvas.png();
+}
+
+// The splash: the background with a glittering heart in its glow.
+std::string splashPicture(const std::string& name) {
+    constexpr int kW = 640, kH = 960;
+    Canvas canvas(kW, kH);
+    cairo_t* cr = canvas.cr();
+    paintBackground(cr, name, kW, kH);
+    const double cx = kW / 2.0, cy = kH / 2.0 + 10, r = 120;
+    cairo_move_to(cr, cx, cy + r * 0.95);
+    cairo_curve_to(cr, cx - r * 1.6, cy - r * 0.1, cx - r * 0.9, cy - r * 1.25, cx, cy - r * 0.45);
+    cairo_curve_to(cr, cx + r * 0.9, cy - r * 1.25, cx + r * 1.6, cy - r * 0.1, cx, cy + r * 0.95);
+    cairo_close_path(cr);
+    setVerticalGradient(cr, cy - r, lighter(kPink, 0.2), cy + r, darker(kPink, 0.1));
+    cairo_fill_preserve(cr);
+    setColour(cr, {1, 1, 1}, 0.9);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    ellipse(cr, cx - r * 0.55, cy - r * 0.45, r * 0.22, r * 0.12);
+    setColour(cr, {1, 1, 1}, 0.7);
+    cairo_fill(cr);
+    const double sparkles[][3] = {{cx + r * 0.95, cy - r * 0.95, 30}, {cx - r * 1.1, cy + r * 0.55, 22},
+                                  {cx + r * 0.7, cy + r * 0.8, 16}};
+    for (const auto& p : sparkles) {
+        star(cr, p[0], p[1], p[2]);
+        setColour(cr, lighter(kGold, 0.3));
+        cairo_fill(cr);
+    }
+    label(cr, name, kW * 0.15, kH * 0.42, kW * 0.7, kH * 0.16, 64);
     return canvas.png();
 }
 
@@ -235,7 +375,7 @@ std::string titleCharacter(const std::string& name) {
     cairo_save(cr);
     fitInto(cr, {-330, -560, 330, 330}, 0, 0, 480, 440);
     ellipse(cr, 0, -620, 320, 240);
-    setColour(cr, colourFor(name));
+    setColour(cr, themeColour(name));
     cairo_fill(cr);
     drawHead(cr, Eyes::Open, true);
     drawBlush(cr, 1, itemColour(5, 1));
@@ -266,7 +406,7 @@ std::string appIcon() {
 }
 
 void addMenuPictures(Catalogue& out) {
-    out.push_back({"Default1.png", [] { return backgroundPicture("Default1.png", 640, 960, false); }});
+    out.push_back({"Default1.png", [] { return splashPicture("Default1.png"); }});
     out.push_back({"mainscreen_Bg.png", [] { return backgroundPicture("mainscreen_Bg.png", 768, 1024, false); }});
     out.push_back({"mainscreen_Text_1.png", [] { return titleText("mainscreen_Text_1.png"); }});
     out.push_back({"mainscreen_Charector.png", [] { return titleCharacter("mainscreen_Charector.png"); }});

@@ -68,13 +68,7 @@ Size heldSize(Tool tool) {
     return {100, 100};
 }
 
-void outline(cairo_t* cr, Colour fill, double width = 3) {
-    setColour(cr, fill);
-    cairo_fill_preserve(cr);
-    setColour(cr, darker(fill, 0.45));
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
-}
+void outline(cairo_t* cr, Colour fill, double width = 3) { fillStroke(cr, fill, darker(fill, 0.45), width); }
 
 void soap(cairo_t* cr, double w, double h, Colour c) {
     roundedRect(cr, 6, h * 0.2, w - 12, h * 0.75, h * 0.3);
@@ -294,7 +288,7 @@ std::string headTowel(const std::string& name) {
         cairo_line_to(cr, x, towelEdge(x));
     }
     cairo_close_path(cr);
-    const Colour c = lighter(colourFor(name), 0.5);
+    const Colour c = lighter(themeColour(name), 0.5);
     outline(cr, c);
     ellipse(cr, 70, 268, 60, 34);  // the rolled end
     outline(cr, darker(c, 0.05));
@@ -458,21 +452,21 @@ void addSpaPictures(Catalogue& out) {
 
     for (int i = 1; i <= 15; ++i) {
         const Tool tool = toolOf(i);
-        const Colour c = colourFor(numbered("tool %d", i));
+        const Colour c = themeColour(numbered("tool %d", i));
         const std::string tray = numbered("Ph2_P_Tool_%d.png", i);
         const std::string held = numbered("Ph2_Use_Tool_%d.png", i);
         out.push_back({tray, [=] { return toolPicture(tray, traySize(tool), c, trayDraw, tool, false); }});
         out.push_back({held, [=] { return toolPicture(held, heldSize(tool), c, drawHeldTool, tool, false); }});
     }
     out.push_back({"Ph2_Use_Tool_6_2.png", [] {
-                       return toolPicture("Ph2_Use_Tool_6_2.png", heldSize(Tool::Tweezers), colourFor("tool 6"),
+                       return toolPicture("Ph2_Use_Tool_6_2.png", heldSize(Tool::Tweezers), themeColour("tool 6"),
                                           drawHeldTool, Tool::Tweezers, true);
                    }});
     out.push_back({"Ph2_P_Tool_7_2.png", [] {
                        return trayPiece("Ph2_P_Tool_7_2.png", {50, 130}, [](cairo_t* cr, double w, double h) {
                            // The held brush, drawn smaller.
                            cairo_scale(cr, w / 100, h / 160);
-                           drawHeldTool(cr, Tool::MaskBrush, 100, 160, colourFor("tool 7"), false);
+                           drawHeldTool(cr, Tool::MaskBrush, 100, 160, themeColour("tool 7"), false);
                        });
                    }});
     out.push_back({"Ph2_P_Tool_10_2.png", [] {
@@ -482,7 +476,7 @@ void addSpaPictures(Catalogue& out) {
                    }});
     out.push_back({"Ph2_P_Tool_13_2.png", [] {
                        return trayPiece("Ph2_P_Tool_13_2.png", {80, 80}, [](cairo_t* cr, double w, double h) {
-                           jar(cr, w, h, colourFor("tool 13"));
+                           jar(cr, w, h, themeColour("tool 13"));
                        });
                    }});
 }
