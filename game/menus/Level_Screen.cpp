@@ -4,6 +4,7 @@
 
 #include "app/SceneIdioms.h"
 #include "bridge/CommanBridge.h"
+#include "dressup/DressupView.h"
 #include "menus/Main_Screen.h"
 
 using namespace engine;
@@ -101,8 +102,15 @@ void Level_Screen::chooseLevel(int level) {
     playEffect(kSparkleSound);
     _Level_Button[level]->runAction(pressPulse());
     _Level_Particle->resetSystem();
-    // Levels 1 to 3 open the makeup, dress-up and spa activities. Those activities are not
-    // in the game yet, so the choice is shown and level select stays.
+    // Levels 1 to 3 open the makeup, dress-up and spa activities; a level whose activity is not
+    // in the game yet shows the choice and level select stays.
+    switch (level) {
+        case 2:
+            goToScreen<DressupView>();
+            break;
+        default:
+            break;
+    }
 }
 
 void Level_Screen::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {

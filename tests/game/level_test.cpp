@@ -65,7 +65,8 @@ TEST_F(LevelSelect, ButtonsRestAfterTheirEntryAndCannotBeHitBefore) {
 TEST_F(LevelSelect, ALevelButtonSparklesAndPulses) {
     arrive();
     advance(2.0);
-    for (const char* level : {"Level_1.png", "Level_2.png", "Level_3.png"}) {
+    // Level 2 opens its activity at once (tests/game/dressup_test.cpp).
+    for (const char* level : {"Level_1.png", "Level_3.png"}) {
         SCOPED_TRACE(level);
         clearTrace();
         tapPicture(level);
