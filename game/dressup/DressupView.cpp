@@ -1,6 +1,5 @@
 #include "dressup/DressupView.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/LookSelection.h"
@@ -62,18 +61,6 @@ constexpr float kRowCloseSeconds = 0.5f;
 constexpr float kRowOpenWait = 0.2f;
 constexpr float kRowOpenSeconds = 0.5f;
 
-std::string numbered(const char* pattern, int a) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a);
-    return name;
-}
-
-std::string numbered(const char* pattern, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-
 Vec2 at(Vec2 p) { return fitPoint(p.x, p.y); }
 
 // Selector pulse: 0.3 s up to 1.1 × fit and 0.3 s back, round after round.
@@ -111,7 +98,7 @@ bool DressupView::init() {
         Sequence::create(DelayTime::create(kPanelWait), MoveTo::create(kPanelSlideSeconds, at(kPanelAt)))));
 
     for (int p = 1; p <= kPanels; ++p) {
-        _Panel_Thumb[p] = Sprite::create(numbered(kSelectorPattern, p));
+        _Panel_Thumb[p] = Sprite::create(numberedPicture(kSelectorPattern, p));
         _Panel_Thumb[p]->setPosition(at({kSelectorX, kSelectorTopY - kSelectorSpacing * (p - 1)}));
         _Panel_Thumb[p]->setScale(fitScaleX(), fitScaleY());
         addChild(_Panel_Thumb[p], 0);
@@ -141,7 +128,7 @@ void DressupView::buildRow(int p) {
 
     float h = 0;
     for (int j = 1; j <= kItemsPerPanel; ++j) {
-        Sprite* item = Sprite::create(numbered(kItemPattern, p, j));
+        Sprite* item = Sprite::create(numberedPicture(kItemPattern, p, j));
         _Panel_Item[p][j] = item;
         const Size size = item->getContentSize();
         item->setPosition(size.width / 2, h + size.height / 2);
@@ -177,22 +164,22 @@ void DressupView::createCharacter() {
         return sprite;
     };
     _Eye_White = part("P3_char_Eye-White.png", {358, 810}, kFit);
-    _Eye_Ball = part(numbered("makeup_use_item_2_%d.png", Eye_ball), {358, 809}, kMakeupOnFigure);
+    _Eye_Ball = part(numberedPicture("makeup_use_item_2_%d.png", Eye_ball), {358, 809}, kMakeupOnFigure);
     _Body = part("P3_char_body.png", {374, 414}, kFit);
     _Face = part("P3_char_Face.png", {358, 814}, kFit);
-    _Eyeshadow = part(numbered("makeup_use_item_3_%d.png", Eyeshadow), {359, 815}, kMakeupOnFigure);
-    _Eye_Lash = part(numbered("makeup_use_item_4_%d.png", EyeLash), {359, 812}, kMakeupOnFigure);
-    _Char_Item[4] = part(numbered(kWornPattern, 4, Shouse), {366, 116}, kFit);
-    _Char_Item[1] = part(numbered(kWornPattern, 1, DressSelected), {348, 386}, kFit);
-    _Char_Item[2] = part(numbered(kWornPattern, 2, DressSelected1), {365, 496}, kFit);
+    _Eyeshadow = part(numberedPicture("makeup_use_item_3_%d.png", Eyeshadow), {359, 815}, kMakeupOnFigure);
+    _Eye_Lash = part(numberedPicture("makeup_use_item_4_%d.png", EyeLash), {359, 812}, kMakeupOnFigure);
+    _Char_Item[4] = part(numberedPicture(kWornPattern, 4, Shouse), {366, 116}, kFit);
+    _Char_Item[1] = part(numberedPicture(kWornPattern, 1, DressSelected), {348, 386}, kFit);
+    _Char_Item[2] = part(numberedPicture(kWornPattern, 2, DressSelected1), {365, 496}, kFit);
     _Char_Item[2]->setVisible(false);
-    _Neckless = part(numbered("makeup_use_item_8_%d.png", Neckless), {360, 730}, kMakeupOnFigure);
-    _Lipstic = part(numbered("makeup_use_item_6_%d.png", Lipstic), {359, 773}, kMakeupOnFigure);
-    _Blush = part(numbered("makeup_use_item_5_%d.png", blushes), {359, 789}, kMakeupOnFigure);
-    _Hair = part(numbered("P3_char_hair_%d.png", Hair), {358, 769}, kFit);
-    _Earing = part(numbered("makeup_use_item_7_%d.png", Earing), {358, 773}, kMakeupOnFigure);
-    _Titra = part(numbered("P3_char_titra_%d.png", Headwear), {359, 852}, kFit);
-    _Char_Item[3] = part(numbered(kWornPattern, 3, purse), {209, 370}, kFit);
+    _Neckless = part(numberedPicture("makeup_use_item_8_%d.png", Neckless), {360, 730}, kMakeupOnFigure);
+    _Lipstic = part(numberedPicture("makeup_use_item_6_%d.png", Lipstic), {359, 773}, kMakeupOnFigure);
+    _Blush = part(numberedPicture("makeup_use_item_5_%d.png", blushes), {359, 789}, kMakeupOnFigure);
+    _Hair = part(numberedPicture("P3_char_hair_%d.png", Hair), {358, 769}, kFit);
+    _Earing = part(numberedPicture("makeup_use_item_7_%d.png", Earing), {358, 773}, kMakeupOnFigure);
+    _Titra = part(numberedPicture("P3_char_titra_%d.png", Headwear), {359, 852}, kFit);
+    _Char_Item[3] = part(numberedPicture(kWornPattern, 3, purse), {209, 370}, kFit);
 }
 
 void DressupView::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
@@ -226,7 +213,7 @@ void DressupView::chooseItem(const Touch* touch) {
         playEffect(kSparkleSound);
         _Sparkle->setPosition(_Char_Item[panel]->getPosition());
         _Sparkle->resetSystem();
-        _Char_Item[panel]->setTexture(numbered(kWornPattern, panel, j));
+        _Char_Item[panel]->setTexture(numberedPicture(kWornPattern, panel, j));
         // One dress set is worn at a time.
         if (panel == 1) {
             _Char_Item[1]->setVisible(true);

@@ -2,9 +2,9 @@
 // panel and the selectors come in, the character wears the look selection, taps on items dress
 // it, touches on selectors open other panels, and nothing chosen survives the visit.
 #include <cmath>
-#include <cstdio>
 
 #include "app/LookSelection.h"
+#include "app/SceneIdioms.h"
 #include "engine/particles.h"
 #include "engine/scroll_view.h"
 #include "game_test.h"
@@ -14,19 +14,9 @@ using namespace engine;
 namespace gametest {
 namespace {
 
-std::string numbered(const char* pattern, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-std::string numbered(const char* pattern, int a) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a);
-    return name;
-}
-std::string itemPicture(int panel, int item) { return numbered("P3_panel_%d_%d.png", panel, item); }
-std::string wornPicture(int panel, int item) { return numbered("P3_char_item_%d_%d.png", panel, item); }
-std::string selectorPicture(int panel) { return numbered("P3_panel_thumb_%d.png", panel); }
+std::string itemPicture(int panel, int item) { return numberedPicture("P3_panel_%d_%d.png", panel, item); }
+std::string wornPicture(int panel, int item) { return numberedPicture("P3_char_item_%d_%d.png", panel, item); }
+std::string selectorPicture(int panel) { return numberedPicture("P3_panel_thumb_%d.png", panel); }
 
 constexpr Vec2 kSelectorAt[5] = {{}, {80, 750}, {80, 600}, {80, 450}, {80, 300}};
 // Where the open row's window lies once the panel has arrived: x 668 to 778, y 213 to 863.
@@ -67,7 +57,7 @@ protected:
 
     // The character's outfit layer of `panel`, whatever item it shows.
     Sprite* worn(int panel) const {
-        const std::string prefix = numbered("P3_char_item_%d_", panel);
+        const std::string prefix = numberedPicture("P3_char_item_%d_", panel);
         for (const auto& child : character()->getChildren())
             if (auto* s = dynamic_cast<Sprite*>(child.get()); s && s->getPictureFile().starts_with(prefix))
                 return s;
