@@ -1,5 +1,7 @@
 #include "app/SceneIdioms.h"
 
+#include <cstdio>
+
 #include "app/Globals.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -32,6 +34,18 @@ float fitScaleMean() { return (fitScaleX() + fitScaleY()) / 2; }
 Vec2 fitPoint(float x, float y) { return {fitScaleX() * x, fitScaleY() * y}; }
 
 float timesFit(double k, float fit) { return static_cast<float>(k * fit); }
+
+std::string numberedPicture(const char* pattern, int a) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, a);
+    return name;
+}
+
+std::string numberedPicture(const char* pattern, int a, int b) {
+    char name[64];
+    std::snprintf(name, sizeof name, pattern, a, b);
+    return name;
+}
 
 void registerScreenTouchListener(Layer* layer) {
     auto* listener = EventListenerTouchAllAtOnce::create();

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "engine/actions.h"
@@ -23,6 +25,11 @@ float fitScaleMean();
 engine::Vec2 fitPoint(float x, float y);
 // k × a fit factor, with k applied in double precision ("0.9 × fit").
 float timesFit(double k, float fit);
+
+// A numbered picture's file name: a printf pattern ("P3_panel_%d_%d.png") filled with plain
+// decimal numbers.
+std::string numberedPicture(const char* pattern, int a);
+std::string numberedPicture(const char* pattern, int a, int b);
 
 // --- factories ----------------------------------------------------------------------------------
 

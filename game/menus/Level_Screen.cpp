@@ -4,6 +4,7 @@
 
 #include "app/SceneIdioms.h"
 #include "bridge/CommanBridge.h"
+#include "dressup/DressupView.h"
 #include "makeup/MakeUp.h"
 #include "menus/Main_Screen.h"
 #include "spa/Spa_view.h"
@@ -108,11 +109,14 @@ void Level_Screen::chooseLevel(int level) {
         case 1:
             goToScreen<MakeUp>();
             break;
+        case 2:
+            goToScreen<DressupView>();
+            break;
         case 3:
             goToScreen<Spa_view>();
             break;
         default:
-            break;  // an activity not in the game yet: the choice is shown and level select stays
+            break;
     }
 }
 

@@ -589,6 +589,32 @@ TEST(GameRun, TheSpaScriptPlaysEveryTreatmentToItsEnd) {
     for (const char* shot : {"spa-1-washed", "spa-2-steamed-and-plucked", "spa-3-mask-washed", "spa-4-pads-washed"})
         EXPECT_TRUE(run.has(std::string("screenshots/") + shot + ".png")) << shot;
 }
+
+// The dress-up tour of ./play: one item of each panel ends on the character, and the dressed
+// character is left as a screenshot and a dump.
+TEST(GameRun, DressupTourDressesTheCharacterFromEveryPanel) {
+    ScratchFolder dir;
+    std::filesystem::create_directories(dir.path() / "screenshots");
+    const auto result = desktoptest::runChild({GLIMMER_TEST_GAME, "--headless", "--assets", kAssets, "--data-dir",
+                                               "data", "--seed", "7", "--script", GLIMMER_DRESSUP_SCRIPT},
+                                              dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "screenshots/5-dressed.png"));
+    const Json dump = Json::parse(readFile(dir.path() / "screenshots/5-dressed.json"));
+    EXPECT_EQ(dump["scene"], "DressupView");
+
+    std::vector<std::pair<const Json*, const Json*>> nodes;
+    collect(dump["root"], nullptr, nodes);
+    std::vector<std::pair<std::string, bool>> worn;  // the outfit layers, bottom to top
+    for (const auto& [node, parent] : nodes)
+        if (const Json& picture = (*node)["picture"]; picture.is_string() &&
+                                                      picture.get<std::string>().starts_with("P3_char_item_"))
+            worn.emplace_back(picture, (*node)["visible"]);
+    EXPECT_EQ(worn, (std::vector<std::pair<std::string, bool>>{{"P3_char_item_4_8.png", true},
+                                                               {"P3_char_item_1_5.png", false},
+                                                               {"P3_char_item_2_6.png", true},
+                                                               {"P3_char_item_3_7.png", true}}));
+}
 #endif
 
 // --- the window ---------------------------------------------------------------------------------

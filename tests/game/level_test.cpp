@@ -62,32 +62,33 @@ TEST_F(LevelSelect, ButtonsRestAfterTheirEntryAndCannotBeHitBefore) {
     EXPECT_EQ(findSprite("Home.png")->getPosition(), Vec2(70, 955));
 }
 
-TEST_F(LevelSelect, ALevelButtonSparklesAndPulses) {
-    arrive();
-    advance(2.0);
-    for (const char* level : {"Level_2.png"}) {  // levels 1 and 3 leave at once
-        SCOPED_TRACE(level);
-        clearTrace();
-        tapPicture(level);
+// Each level button sparkles and pulses, and its activity replaces level select in the next
+// frame, cutting the pulse short.
+TEST_F(LevelSelect, ALevelButtonSparklesPulsesAndOpensItsActivity) {
+    const std::pair<const char*, const char*> levels[] = {
+        {"Level_1.png", "MakeUp"}, {"Level_2.png", "DressupView"}, {"Level_3.png", "Spa_view"}};
+    for (const auto& [picture, activity] : levels) {
+        SCOPED_TRACE(picture);
+        arrive();
+        advance(2.0);
+        Sprite* button = drawnSprite(picture);
+        const Vec2 at = button->getWorldBoundingBox().center();
+        touchDown(at);
         EXPECT_EQ(traced("effect play").size(), 1u);
         EXPECT_TRUE(traced("effect play").front().starts_with("effect play particle_sparkle.mp3"));
-        EXPECT_EQ(findSprite(level)->getNumberOfRunningActions(), 1);  // its pulse
-        advance(0.5);
+        EXPECT_EQ(button->getNumberOfRunningActions(), 1);  // its pulse, cut short by the change
+        EXPECT_EQ(screenName(), "Level_Screen");
+        frame();
+        EXPECT_EQ(screenName(), activity);
+        EXPECT_EQ(traced("scene"), (std::vector<std::string>{std::string("scene ") + activity}));
+        touchUp(at);
+        backKey();  // the activity's back key leads to level select, then the title
+        frame();
+        ASSERT_EQ(screenName(), "Level_Screen");
+        backKey();
+        frame();
+        ASSERT_EQ(screenName(), "Main_Screen");
     }
-}
-
-TEST_F(LevelSelect, TheThirdLevelSparklesThenOpensTheSpa) {
-    arrive();
-    advance(2.0);
-    Sprite* button = drawnSprite("Level_3.png");
-    touchDown(button->getWorldBoundingBox().center());
-    EXPECT_EQ(traced("effect play").size(), 1u);
-    EXPECT_TRUE(traced("effect play").front().starts_with("effect play particle_sparkle.mp3"));
-    EXPECT_EQ(button->getNumberOfRunningActions(), 1);  // its pulse, cut short by the change
-    EXPECT_EQ(screenName(), "Level_Screen");
-    frame();
-    EXPECT_EQ(screenName(), "Spa_view");
-    EXPECT_EQ(traced("scene"), (std::vector<std::string>{"scene Spa_view"}));
 }
 
 TEST_F(LevelSelect, HomeLeadsBackToTheTitle) {
