@@ -22,11 +22,18 @@ DrawCommand& DrawList::begin(const Node* node, const Texture* texture, BlendMode
 }
 
 void DrawList::addQuad(const Vertex& ll, const Vertex& lr, const Vertex& ul, const Vertex& ur) {
-    vertices_.push_back(ll);
-    vertices_.push_back(lr);
-    vertices_.push_back(ul);
-    vertices_.push_back(ur);
-    commands_.back().vertexCount += 4;
+    Vertex* out = appendQuads(1);
+    out[0] = ll;
+    out[1] = lr;
+    out[2] = ul;
+    out[3] = ur;
+}
+
+Vertex* DrawList::appendQuads(std::size_t count) {
+    const std::size_t first = vertices_.size();
+    vertices_.resize(first + count * 4);
+    commands_.back().vertexCount += static_cast<std::uint32_t>(count * 4);
+    return vertices_.data() + first;
 }
 
 void DrawList::sortByGlobalZ() {
