@@ -84,7 +84,7 @@ void fullFrame(benchmark::State& state, const char* driver) {
     renderer->render(director->buildDrawList(), director->getWinSize());  // textures go up once
     for (auto _ : state) {
         renderer->render(director->buildDrawList(), director->getWinSize());
-        std::vector<std::uint8_t> pixels = renderer->readPixels(nullptr, nullptr);
+        const std::vector<std::uint8_t>& pixels = renderer->readPixels(nullptr, nullptr);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.counters["sprites"] = static_cast<double>(state.range(0));
