@@ -56,6 +56,8 @@ public:
     void render(const DrawList& list, Size designSize);
     // Shows the frame (windows only; offscreen it does nothing).
     void present();
+    // Waits until the device has finished drawing the frame (benchmarks time frames with it).
+    void finish();
     // The current frame's pixels, RGBA rows from the top, `width` × `height` × 4 bytes, alpha
     // always 255 (either pointer may be null). Empty (and a log line) on failure. In a window,
     // read before present: what is left after it is undefined. The buffer is the renderer's

@@ -306,6 +306,13 @@ void Renderer::present() {
     if (!impl_->target) SDL_RenderPresent(impl_->renderer);
 }
 
+void Renderer::finish() {
+    // Reading a pixel back makes the device run everything queued before it.
+    const SDL_Rect one{0, 0, 1, 1};
+    std::uint8_t pixel[4];
+    SDL_RenderReadPixels(impl_->renderer, &one, kPixelFormat, pixel, 4);
+}
+
 const std::vector<std::uint8_t>& Renderer::readPixels(int* width, int* height) {
     int w = 0, h = 0;
     impl_->frameSize(&w, &h);
