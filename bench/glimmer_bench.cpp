@@ -590,7 +590,11 @@ int main(int argc, char** argv) {
         }
     }
     // The game's rows run headless as the runner does (the peers choose their own drivers).
+    // SDL video and the GL library are held for the whole run, as the runner holds them:
+    // renderers come and go, and unloading Mesa with the last of them would strand its memory.
     platform::preferHeadlessDrivers();
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_LoadLibrary(nullptr);
     setLogSink([](std::string_view) {});
     gScratch = fs::temp_directory_path() / ("glimmer-bench-" + std::to_string(getpid()));
     fs::create_directories(gScratch);
@@ -605,6 +609,7 @@ int main(int argc, char** argv) {
         if (screen.stays) gameRate(s, screen);
     memory(s);
     printTable();
+    std::fflush(stdout);
 
     Director::getInstance()->reset();
     AudioEngine::shared().reset();
