@@ -158,7 +158,7 @@ struct Row {
 };
 std::vector<Row> gRows;
 
-void printRow(int number, const std::string& measure, const std::string& screen, const std::string& value,
+void addRow(int number, const std::string& measure, const std::string& screen, const std::string& value,
               const std::string& detail) {
     gRows.push_back({number, measure, screen, value, detail});
 }
@@ -392,7 +392,7 @@ private:
 fs::path gScratch;
 
 void failRow(int number, const std::string& measure, const std::string& screen, const std::string& why) {
-    printRow(number, measure, screen, "n/a", why);
+    addRow(number, measure, screen, "n/a", why);
 }
 
 // 1: the engine's own work in a frame, no rasterising.
@@ -406,7 +406,7 @@ void engineWork(const Settings& s, Game& game, const Screen& screen) {
         times.insert(times.end(), game.frameTimes.begin() + static_cast<std::ptrdiff_t>(from), game.frameTimes.end());
     }
     const double m = median(times);
-    printRow(1, "engine work per frame, % of 1/60 s", screen.name, format("%.3f %%", m / (kFrame * 1000) * 100),
+    addRow(1, "engine work per frame, % of 1/60 s", screen.name, format("%.3f %%", m / (kFrame * 1000) * 100),
              format("median %.1f us, min %.1f us; %d launches x %d frames", m * 1000, minimum(times) * 1000,
                     s.launches, s.busyFrames));
 }
@@ -442,12 +442,12 @@ void fullFrame(const Settings& s, Game& game, const Screen& screen) {
     bareSide();
     SideBySide sides;
     sides.run(s.rounds, oursSide, bareSide);
-    printRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, format("x%.3f", median(sides.ratios)),
+    addRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, format("x%.3f", median(sides.ratios)),
              format("min x%.3f; ours %.2f ms, bare %.2f ms a frame; %d rounds x %d frames", minimum(sides.ratios),
                     median(sides.first), median(sides.second), s.rounds, s.roundFrames));
     std::size_t quads = 0;
     for (const DrawCommand& c : list.commands()) quads += c.vertexCount / 4;
-    printRow(4, "draw calls per frame / quads drawn", screen.name,
+    addRow(4, "draw calls per frame / quads drawn", screen.name,
              format("%d / %zu", ours->lastBatchCount(), quads), format("%zu draw commands", list.commands().size()));
 }
 
@@ -464,7 +464,7 @@ void peers(const Settings& s) {
     sides.run(s.rounds, [&] { return engineSide->frames(s.roundFrames); },
               [&] { return sfmlSide->frames(s.roundFrames); });
     const char* threads = std::getenv("LP_NUM_THREADS");
-    printRow(3, measure, "-", format("x%.3f", median(sides.ratios)),
+    addRow(3, measure, "-", format("x%.3f", median(sides.ratios)),
              format("min x%.3f; engine %.2f ms, SFML %.2f ms a frame; %d rounds x %d frames; LP_NUM_THREADS=%s",
                     minimum(sides.ratios), median(sides.first), median(sides.second), s.rounds, s.roundFrames,
                     threads ? threads : "unset"));
@@ -491,10 +491,10 @@ void firstVisit(const Settings& s, Game& game, const Screen& screen) {
         reads.push_back(millisecondsOf([&] { renderer->readPixels(nullptr, nullptr); }));
         shots.push_back(millisecondsOf([&] { renderer->saveScreenshot(shot); }));
     }
-    printRow(5, "worst frame at first visit, upload included", screen.name, format("%.2f ms", median(worst)),
+    addRow(5, "worst frame at first visit, upload included", screen.name, format("%.2f ms", median(worst)),
              format("max %.2f ms; %d launches with nothing decoded, every frame rasterised", *std::max_element(worst.begin(), worst.end()),
                     s.coldLaunches));
-    printRow(6, "headless screenshot (read-back + PNG)", screen.name, format("%.2f ms", median(shots)),
+    addRow(6, "headless screenshot (read-back + PNG)", screen.name, format("%.2f ms", median(shots)),
              format("min %.2f ms; the read-back alone %.2f ms; %d shots", minimum(shots), median(reads), s.coldLaunches));
 }
 
@@ -518,7 +518,7 @@ void startUp(const Settings& s) {
         if (f.status != 0) return failRow(7, "start-up to the first draw list, headless", "-", "the runner failed");
         times.push_back(f.seconds * 1000);
     }
-    printRow(7, "start-up to the first draw list, headless", "-", format("%.1f ms", median(times)),
+    addRow(7, "start-up to the first draw list, headless", "-", format("%.1f ms", median(times)),
              format("min %.1f ms; process start to exit after one frame; %d runs", minimum(times), s.startups));
 }
 
@@ -532,7 +532,7 @@ void gameRate(const Settings& s, const Screen& screen) {
         if (a.status != 0 || b.status != 0) return failRow(8, "headless game seconds per wall second", screen.name, "the runner failed");
         rates.push_back(s.rateSeconds / (a.seconds - b.seconds));
     }
-    printRow(8, "headless game seconds per wall second", screen.name, format("%.0f", median(rates)),
+    addRow(8, "headless game seconds per wall second", screen.name, format("%.0f", median(rates)),
              format("min %.0f, max %.0f; %d s of game time there, %d runs", minimum(rates),
                     *std::max_element(rates.begin(), rates.end()), s.rateSeconds, s.rateRuns));
 }
@@ -555,7 +555,7 @@ void memory(const Settings& s) {
     for (const Trip& t : kTrips) tour += std::string("\n") + t.script;
     const auto peak = peakMegabytes(writeScript("tour.script", tour));
     if (!peak) return failRow(9, "peak resident memory, tour", "-", "the runner (or /usr/bin/time) failed");
-    printRow(9, "peak resident memory, tour", "-", format("%.1f MB", *peak),
+    addRow(9, "peak resident memory, tour", "-", format("%.1f MB", *peak),
              "the runner headless: launch, title, each screen and back");
     for (const Trip& t : kTrips) {
         std::string once = std::string(kToTitle) + "\n" + t.script, many = once;
@@ -564,7 +564,7 @@ void memory(const Settings& s) {
         const auto b = peakMegabytes(writeScript("many.script", many));
         const std::string measure = format("peak memory growth over %d round trips", s.trips);
         if (!a || !b) return failRow(9, measure, t.name, "the runner (or /usr/bin/time) failed");
-        printRow(9, measure, t.name, format("%+.1f MB", *b - *a),
+        addRow(9, measure, t.name, format("%+.1f MB", *b - *a),
                  format("%.1f MB after one trip, %.1f MB after %d more", *a, *b, s.trips));
     }
 }
