@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -51,7 +52,7 @@ Finished runToEnd(const std::vector<std::string>& argv) {
     return result;
 }
 
-std::unique_ptr<Peer> Peer::start(const std::string& program, std::string& error) {
+std::unique_ptr<Peer> Peer::start(const std::string& program, const std::string& errors, std::string& error) {
     int in[2], out[2];  // the peer's standard input and output
     if (pipe(in) != 0 || pipe(out) != 0) {
         error = "no pipes";
@@ -61,6 +62,7 @@ std::unique_ptr<Peer> Peer::start(const std::string& program, std::string& error
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
     const std::vector<std::string> command{program};
     std::vector<char*> args = argvOf(command);
@@ -78,7 +80,9 @@ std::unique_ptr<Peer> Peer::start(const std::string& program, std::string& error
     }
     char line[64] = {};
     if (!std::fgets(line, sizeof line, peer->from_) || std::string(line) != "ready\n") {
-        error = program + " did not start (see its message above)";
+        std::string said;
+        std::getline(std::ifstream(errors), said);
+        error = program + " did not start: " + said;
         return nullptr;
     }
     return peer;

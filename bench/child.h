@@ -22,8 +22,9 @@ Finished runToEnd(const std::vector<std::string>& argv);
 // A peer program serving frames: started, then asked for frames a batch at a time.
 class Peer {
 public:
-    // Starts `program` and waits for its "ready"; null (and `error` says why) if it fails.
-    static std::unique_ptr<Peer> start(const std::string& program, std::string& error);
+    // Starts `program`, its standard error going to the file `errors`, and waits for its
+    // "ready"; null (and `error` says why) if it fails.
+    static std::unique_ptr<Peer> start(const std::string& program, const std::string& errors, std::string& error);
     // Runs `count` frames and returns their times in milliseconds; empty if the peer is gone.
     std::vector<double> frames(int count);
     ~Peer();  // tells it to stop and waits for it

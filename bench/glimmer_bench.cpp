@@ -455,8 +455,10 @@ void fullFrame(const Settings& s, Game& game, const Screen& screen) {
 void peers(const Settings& s) {
     const char* measure = "2,000 sprites, our engine / SFML";
     std::string error;
-    std::unique_ptr<bench::Peer> engineSide = bench::Peer::start(GLIMMER_PEER_ENGINE, error);
-    std::unique_ptr<bench::Peer> sfmlSide = engineSide ? bench::Peer::start(GLIMMER_PEER_SFML, error) : nullptr;
+    std::unique_ptr<bench::Peer> engineSide =
+        bench::Peer::start(GLIMMER_PEER_ENGINE, (gScratch / "peer_engine.err").string(), error);
+    std::unique_ptr<bench::Peer> sfmlSide =
+        engineSide ? bench::Peer::start(GLIMMER_PEER_SFML, (gScratch / "peer_sfml.err").string(), error) : nullptr;
     if (!engineSide || !sfmlSide) return failRow(3, measure, "-", error);
     engineSide->frames(s.roundFrames);  // warm: pictures go up, caches fill
     sfmlSide->frames(s.roundFrames);
