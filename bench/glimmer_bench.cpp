@@ -91,7 +91,6 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWidth = 768, kHeight = 1024;
 
 struct Settings {
-    bool quick = false;
     int launches = 20;        // row 1: launches, each measured over `busyFrames` frames
     int busyFrames = 30;
     int rounds = 7;           // rows 2 and 3: rounds of each side
@@ -102,6 +101,9 @@ struct Settings {
     int rateSeconds = 3000;
     int trips = 100;          // row 9
 };
+// Fewer samples of every row: a smoke run of seconds.
+constexpr Settings kQuick{.launches = 3, .busyFrames = 30, .rounds = 2, .roundFrames = 4, .coldLaunches = 2,
+                          .startups = 3, .rateRuns = 1, .rateSeconds = 600, .trips = 10};
 
 // --- numbers -----------------------------------------------------------------------------------
 
@@ -577,15 +579,7 @@ int main(int argc, char** argv) {
     Settings s;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
-            s.quick = true;
-            s.launches = 3;
-            s.rounds = 2;
-            s.roundFrames = 4;
-            s.coldLaunches = 2;
-            s.startups = 3;
-            s.rateRuns = 1;
-            s.rateSeconds = 600;
-            s.trips = 10;
+            s = kQuick;
         } else {
             std::fprintf(stderr, "usage: glimmer_bench [--quick]\n");
             return 2;
