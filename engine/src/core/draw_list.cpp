@@ -37,8 +37,10 @@ Vertex* DrawList::appendQuads(std::size_t count) {
 }
 
 void DrawList::sortByGlobalZ() {
-    std::stable_sort(commands_.begin(), commands_.end(),
-                     [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
+    // Most frames have nothing out of order: the check is cheaper than a stable sort's buffer.
+    const auto byGlobalZ = [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; };
+    if (std::is_sorted(commands_.begin(), commands_.end(), byGlobalZ)) return;
+    std::stable_sort(commands_.begin(), commands_.end(), byGlobalZ);
 }
 
 void DrawList::pushClip(const Rect& r) {

@@ -210,17 +210,18 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform&, float globalZ)
         t.ty = origin.y;
         // No turn is the identity: most emitters never turn their particles.
         if (p.rotation != 0) t = t * AffineTransform::rotation(p.rotation);
-        Vertex corner;
-        corner.r = toByte(p.color[0]);
-        corner.g = toByte(p.color[1]);
-        corner.b = toByte(p.color[2]);
-        corner.a = toByte(p.color[3] * opacity);
+        const std::uint8_t r = toByte(p.color[0]), g = toByte(p.color[1]), b = toByte(p.color[2]),
+                           a = toByte(p.color[3] * opacity);
         const float h = p.size / 2;
         const auto put = [&](float x, float y, float u, float v) {
+            Vertex& corner = *out++;
             corner.position = t.apply(Vec2{x, y});
             corner.u = u;
             corner.v = v;
-            *out++ = corner;
+            corner.r = r;
+            corner.g = g;
+            corner.b = b;
+            corner.a = a;
         };
         put(-h, -h, 0, 1);  // lower left
         put(h, -h, 1, 1);   // lower right
