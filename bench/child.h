@@ -1,5 +1,5 @@
 // Programs the bench runs as children: peers it talks to over pipes (see peer_scene.h), and
-// runs it waits for, with their wall time.
+// runs it waits for, with their wall and processor time.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +14,7 @@ namespace bench {
 struct Finished {
     int status = -1;          // exit status, or 128 + the signal that ended it; -1: not started
     double seconds = 0;       // wall time from start to exit
+    double cpuSeconds = 0;    // processor time it used (user and system)
 };
 
 // Runs `argv` with standard input, output and error on /dev/null and waits for it.

@@ -526,19 +526,21 @@ void startUp(const Settings& s) {
              format("min %.1f ms; process start to exit after one frame; %d runs", minimum(times), s.startups));
 }
 
-// 8: game seconds per wall second on a screen: a long wait there, less the way there.
+// 8: game seconds per wall second on a screen: a long wait there, less the way there. The
+// same per second of processor time shows how much of it is the machine's other load.
 void gameRate(const Settings& s, const Screen& screen) {
     const std::string there = writeScript("there.script", screen.reach);
     const std::string stay = writeScript("stay.script", std::string(screen.reach) + format("\nwait %d", s.rateSeconds));
-    std::vector<double> rates;
+    std::vector<double> rates, cpuRates;
     for (int r = 0; r < s.rateRuns; ++r) {
         const bench::Finished a = runGame(stay), b = runGame(there);
         if (a.status != 0 || b.status != 0) return failRow(8, "headless game seconds per wall second", screen.name, "the runner failed");
         rates.push_back(s.rateSeconds / (a.seconds - b.seconds));
+        cpuRates.push_back(s.rateSeconds / (a.cpuSeconds - b.cpuSeconds));
     }
     addRow(8, "headless game seconds per wall second", screen.name, format("%.0f", median(rates)),
-             format("min %.0f, max %.0f; %d s of game time there, %d runs", minimum(rates),
-                    *std::max_element(rates.begin(), rates.end()), s.rateSeconds, s.rateRuns));
+           format("min %.0f, max %.0f; per processor second %.0f; %d s of game time there, %d runs", minimum(rates),
+                  *std::max_element(rates.begin(), rates.end()), median(cpuRates), s.rateSeconds, s.rateRuns));
 }
 
 // 9: peak resident memory over a tour of every screen, and its growth over round trips.
