@@ -207,6 +207,7 @@ public:
         director->setOpenGLView(GLView::createWithFrame("glimmerparlor", {kWidth, kHeight}));
         app->applicationDidFinishLaunching();
         frameTimes.clear();
+        rasterTimes.clear();
         sceneStarts.clear();
     }
 
@@ -257,15 +258,14 @@ public:
     void frame() {
         Director* director = Director::getInstance();
         const Scene* before = director->getRunningScene();
-        const double ms = millisecondsOf([&] {
-            director->mainLoop(kFrame);
-            if (renderer) {
-                renderer->render(director->drawList(), director->getWinSize());
-                renderer->finish();
-            }
-        });
+        const double step = millisecondsOf([&] { director->mainLoop(kFrame); });
+        const double raster = renderer ? millisecondsOf([&] {
+            renderer->render(director->drawList(), director->getWinSize());
+            renderer->finish();
+        }) : 0.0;
         if (director->getRunningScene() != before) sceneStarts.push_back(frameTimes.size());
-        frameTimes.push_back(ms);
+        frameTimes.push_back(step + raster);
+        rasterTimes.push_back(raster);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -273,6 +273,7 @@ public:
 
     Renderer* renderer = nullptr;       // rasterises every frame when set
     std::vector<double> frameTimes;     // milliseconds, one per frame since launch
+    std::vector<double> rasterTimes;    // the part of each that rasterised (uploads included)
     std::vector<std::size_t> sceneStarts;  // frames in which a scene started
 
 private:
@@ -477,7 +478,7 @@ void peers(const Settings& s) {
 // 5 and 6: the first visit of a screen with nothing decoded or uploaded yet, every frame
 // rasterised; then a screenshot of it.
 void firstVisit(const Settings& s, Game& game, const Screen& screen) {
-    std::vector<double> worst, shots, reads;
+    std::vector<double> worst, worstStep, worstRaster, shots, reads;
     const std::string shot = (gScratch / "shot.png").string();
     for (int l = 0; l < s.coldLaunches; ++l) {
         std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(kWidth, kHeight, "opengl");
@@ -489,15 +490,24 @@ void firstVisit(const Settings& s, Game& game, const Screen& screen) {
         // From the frame that built the screen (the one before it started) to the end.
         const std::size_t start = game.sceneStarts.empty() ? 0 : game.sceneStarts.back();
         const std::size_t from = start > 0 ? start - 1 : 0;
-        worst.push_back(*std::max_element(game.frameTimes.begin() + static_cast<std::ptrdiff_t>(from), game.frameTimes.end()));
+        double w = 0, step = 0, raster = 0;
+        for (std::size_t f = from; f < game.frameTimes.size(); ++f) {
+            w = std::max(w, game.frameTimes[f]);
+            step = std::max(step, game.frameTimes[f] - game.rasterTimes[f]);
+            raster = std::max(raster, game.rasterTimes[f]);
+        }
+        worst.push_back(w);
+        worstStep.push_back(step);
+        worstRaster.push_back(raster);
         const DrawList& list = Director::getInstance()->drawList();
         renderer->render(list, Director::getInstance()->getWinSize());
         reads.push_back(millisecondsOf([&] { renderer->readPixels(nullptr, nullptr); }));
         shots.push_back(millisecondsOf([&] { renderer->saveScreenshot(shot); }));
     }
     addRow(5, "worst frame at first visit, upload included", screen.name, format("%.2f ms", median(worst)),
-             format("max %.2f ms; %d launches with nothing decoded, every frame rasterised", *std::max_element(worst.begin(), worst.end()),
-                    s.coldLaunches));
+           format("max %.2f ms; worst game step %.2f ms, worst rasterising %.2f ms (uploads); %d launches, "
+                  "nothing decoded",
+                  *std::max_element(worst.begin(), worst.end()), median(worstStep), median(worstRaster), s.coldLaunches));
     addRow(6, "headless screenshot (read-back + PNG)", screen.name, format("%.2f ms", median(shots)),
              format("min %.2f ms; the read-back alone %.2f ms; %d shots", minimum(shots), median(reads), s.coldLaunches));
 }
