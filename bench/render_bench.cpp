@@ -12,41 +12,18 @@
 #include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
+#include "peer_scene.h"
 
 using namespace engine;
 
 namespace {
 
-// An opaque vertical gradient of the frame's size.
+// The peer scene's pictures: an opaque gradient of the frame's size and a soft-edged disc.
 Texture* backgroundTexture() {
-    const int w = 768, h = 1024;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-            p[0] = static_cast<std::uint8_t>(y / 4);
-            p[1] = static_cast<std::uint8_t>(x / 3);
-            p[2] = 160;
-            p[3] = 255;
-        }
-    return Texture::createWithPixels("background", w, h, std::move(px));
+    return Texture::createWithPixels("background", peer::kWidth, peer::kHeight, peer::backgroundPixels());
 }
 
-// A 100 x 100 disc with a soft edge: translucent pixels everywhere but its middle.
-Texture* discTexture() {
-    const int n = 100;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(n) * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * n + x) * 4];
-            const float d = std::hypot(static_cast<float>(x) - 49.5f, static_cast<float>(y) - 49.5f) / 50.0f;
-            p[0] = 255;
-            p[1] = static_cast<std::uint8_t>(120 + x);
-            p[2] = static_cast<std::uint8_t>(80 + y);
-            p[3] = static_cast<std::uint8_t>(d >= 1 ? 0 : 255 * (1 - d * d));
-        }
-    return Texture::createWithPixels("disc", n, n, std::move(px));
-}
+Texture* discTexture() { return Texture::createWithPixels("disc", peer::kDisc, peer::kDisc, peer::discPixels()); }
 
 void fullFrame(benchmark::State& state, const char* driver) {
     platform::preferHeadlessDrivers();
@@ -84,7 +61,7 @@ void fullFrame(benchmark::State& state, const char* driver) {
     renderer->render(director->buildDrawList(), director->getWinSize());  // textures go up once
     for (auto _ : state) {
         renderer->render(director->buildDrawList(), director->getWinSize());
-        std::vector<std::uint8_t> pixels = renderer->readPixels(nullptr, nullptr);
+        const std::vector<std::uint8_t>& pixels = renderer->readPixels(nullptr, nullptr);
         benchmark::DoNotOptimize(pixels.data());
     }
     state.counters["sprites"] = static_cast<double>(state.range(0));

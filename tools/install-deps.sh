@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing glimmerparlor need.
+# Installs the Debian packages that building, testing and benchmarking glimmerparlor need
+# (the benchmark: SFML as its peer, GL, /usr/bin/time and taskset; perf for profiling).
 # Skips apt entirely when everything is already there, so repeated runs stay fast.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ packages=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  libsfml-dev libgl-dev linux-perf time
 )
 
 missing=()

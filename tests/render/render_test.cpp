@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -270,6 +272,46 @@ TEST_P(Render, OpacityAndPictureAlphaBlendOverWhatIsBelow) {
     }
     // The frame stays opaque wherever something translucent was drawn.
     EXPECT_EQ(pixels[static_cast<std::size_t>(((1024 - 500) * width + 340) * 4 + 3)], 255);
+}
+
+TEST_P(Render, AnOpaquePictureGivesThePixelsBlendingItWould) {
+    // A turned, enlarged gradient over a translucent backdrop, drawn once as an opaque picture
+    // (unblended) and once with a single translucent texel in its top-left corner (blended):
+    // away from that corner every pixel of the two frames is the same.
+    const auto gradient = [](std::uint8_t cornerAlpha) {
+        const int n = 100;
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4));
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                std::uint8_t* p = &px[static_cast<std::size_t>((y * n + x) * 4)];
+                p[0] = static_cast<std::uint8_t>(x * 2);
+                p[1] = static_cast<std::uint8_t>(y * 2);
+                p[2] = static_cast<std::uint8_t>((x * y) % 256);
+                p[3] = 255;
+            }
+        px[3] = cornerAlpha;
+        return Texture::createWithPixels("gradient", n, n, std::move(px));
+    };
+    add(solidSprite(768, 1024, kGreen, 100), 384, 512);
+    Sprite* picture = add(Sprite::create(), 384, 512);
+    picture->setTexture(gradient(255));
+    picture->setRotation(30);
+    picture->setScale(1.5f);
+    draw();
+    const std::vector<std::uint8_t> unblended = pixels;
+    picture->setTexture(gradient(254));
+    draw();
+
+    const Vec2 corner = view->designToView(picture->convertToWorldSpace({0, 100}));
+    int compared = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (std::hypot(x - corner.x, y - corner.y) < 8) continue;
+            const std::size_t i = static_cast<std::size_t>((y * width + x) * 4);
+            ASSERT_TRUE(std::equal(&pixels[i], &pixels[i + 4], &unblended[i])) << "pixel " << x << ", " << y;
+            ++compared;
+        }
+    EXPECT_GT(compared, width * height * 9 / 10);
 }
 
 TEST_P(Render, GlobalZDrawsOverTreeOrder) {

@@ -5,6 +5,7 @@
 // equal global z keeps tree order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     // Appends one quad to the last command.
     void addQuad(const Vertex& lowerLeft, const Vertex& lowerRight, const Vertex& upperLeft,
                  const Vertex& upperRight);
+    // Appends `count` quads to the last command and returns their count × 4 vertices (in the
+    // order of addQuad) to fill in; the pointer is valid until the list next grows.
+    Vertex* appendQuads(std::size_t count);
     // Stable sort by global z (done by the director after the walk).
     void sortByGlobalZ();
 

@@ -79,11 +79,17 @@ struct AffineTransform {
     // The bounding box of `r` under this map.
     Rect apply(const Rect& r) const;
     // this ∘ other: applies `other` first, then this.
-    AffineTransform operator*(const AffineTransform& other) const;
+    AffineTransform operator*(const AffineTransform& o) const {
+        return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
+                b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
+    }
     // The inverse map. A singular map (a zero scale) has none: every coordinate of the
     // result is NaN, so a point mapped through it lies in no rectangle.
     AffineTransform inverse() const;
-    bool isFinite() const;
+    bool isFinite() const {
+        return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
+               std::isfinite(tx) && std::isfinite(ty);
+    }
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 // x_px = x · W / designW, y_px = (designH − y) · H / designH. Quads are drawn with
 // SDL_RenderGeometry, so every affine transform draws correctly; node opacity becomes vertex
 // alpha; each command blends normally (straight alpha) or additively; scroll views clip.
+// Quads of a picture without transparent pixels drawn at full opacity replace what is below
+// unblended, which gives the very pixels blending would.
 // Consecutive commands that share a texture, blending and clip go out in one call.
 //
 // Pictures become device textures the first time they are drawn (linear filtering), kept by
@@ -54,10 +56,13 @@ public:
     void render(const DrawList& list, Size designSize);
     // Shows the frame (windows only; offscreen it does nothing).
     void present();
+    // Waits until the device has finished drawing the frame (benchmarks time frames with it).
+    void finish();
     // The current frame's pixels, RGBA rows from the top, `width` × `height` × 4 bytes, alpha
     // always 255 (either pointer may be null). Empty (and a log line) on failure. In a window,
-    // read before present: what is left after it is undefined.
-    std::vector<std::uint8_t> readPixels(int* width, int* height);
+    // read before present: what is left after it is undefined. The buffer is the renderer's
+    // and is reused: it holds this frame until the next read.
+    const std::vector<std::uint8_t>& readPixels(int* width, int* height);
     // Writes the current frame as a PNG of the frame size (as readPixels, so before present in
     // a window). Returns false (and logs why) on failure.
     bool saveScreenshot(const std::string& pngPath);

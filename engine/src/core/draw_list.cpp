@@ -22,16 +22,25 @@ DrawCommand& DrawList::begin(const Node* node, const Texture* texture, BlendMode
 }
 
 void DrawList::addQuad(const Vertex& ll, const Vertex& lr, const Vertex& ul, const Vertex& ur) {
-    vertices_.push_back(ll);
-    vertices_.push_back(lr);
-    vertices_.push_back(ul);
-    vertices_.push_back(ur);
-    commands_.back().vertexCount += 4;
+    Vertex* out = appendQuads(1);
+    out[0] = ll;
+    out[1] = lr;
+    out[2] = ul;
+    out[3] = ur;
+}
+
+Vertex* DrawList::appendQuads(std::size_t count) {
+    const std::size_t first = vertices_.size();
+    vertices_.resize(first + count * 4);
+    commands_.back().vertexCount += static_cast<std::uint32_t>(count * 4);
+    return vertices_.data() + first;
 }
 
 void DrawList::sortByGlobalZ() {
-    std::stable_sort(commands_.begin(), commands_.end(),
-                     [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; });
+    // Most frames have nothing out of order: the check is cheaper than a stable sort's buffer.
+    const auto byGlobalZ = [](const DrawCommand& a, const DrawCommand& b) { return a.globalZ < b.globalZ; };
+    if (std::is_sorted(commands_.begin(), commands_.end(), byGlobalZ)) return;
+    std::stable_sort(commands_.begin(), commands_.end(), byGlobalZ);
 }
 
 void DrawList::pushClip(const Rect& r) {

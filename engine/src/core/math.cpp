@@ -19,6 +19,12 @@ bool Rect::isFinite() const {
 }
 
 AffineTransform AffineTransform::rotation(float degrees) {
+    // Most nodes never turn: no sine and cosine for them, and the very matrix the general path
+    // gives (sin of ∓0 is ∓0).
+    if (degrees == 0) {
+        const float sn = std::copysign(0.0f, -degrees);
+        return {1, sn, -sn, 1, 0, 0};
+    }
     const double rad = -static_cast<double>(degrees) * std::numbers::pi / 180.0;
     const float cs = static_cast<float>(std::cos(rad));
     const float sn = static_cast<float>(std::sin(rad));
@@ -44,11 +50,6 @@ Rect AffineTransform::apply(const Rect& r) const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-AffineTransform AffineTransform::operator*(const AffineTransform& o) const {
-    return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-            b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
-}
-
 AffineTransform AffineTransform::inverse() const {
     const double det = static_cast<double>(a) * d - static_cast<double>(b) * c;
     if (det == 0.0 || !std::isfinite(det)) {
@@ -62,11 +63,6 @@ AffineTransform AffineTransform::inverse() const {
             static_cast<float>(a * inv),
             static_cast<float>((c * static_cast<double>(ty) - d * static_cast<double>(tx)) * inv),
             static_cast<float>((b * static_cast<double>(tx) - a * static_cast<double>(ty)) * inv)};
-}
-
-bool AffineTransform::isFinite() const {
-    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
-           std::isfinite(tx) && std::isfinite(ty);
 }
 
 }  // namespace engine

@@ -28,7 +28,12 @@ Vec2 polar(float degrees, float length) {
     return {std::cos(rad) * length, std::sin(rad) * length};
 }
 
-std::uint8_t toByte(float unit) { return static_cast<std::uint8_t>(std::lround(clamp01(unit) * 255.0f)); }
+// A colour channel as a byte, rounded half up. Adding 0.5 in double precision is exact for every
+// float from 0 to 255, so this equals lround without its library call; NaN gives 0.
+std::uint8_t toByte(float unit) {
+    const float v = clamp01(unit) * 255.0f;
+    return v >= 0 ? static_cast<std::uint8_t>(static_cast<double>(v) + 0.5) : 0;
+}
 
 struct Particle {
     // The emitter's space at birth, with the emission point at its origin: maps the
@@ -193,22 +198,34 @@ void ParticleSystem::draw(DrawList& list, const AffineTransform&, float globalZ)
     // Particles carry their own birth frames; the emitter's current transform does not move them.
     list.begin(this, impl.texture.get(), impl.description->blend, globalZ);
     const float opacity = getOpacity() / 255.0f;
+    Vertex* out = list.appendQuads(impl.particles.size());
     for (const Particle& p : impl.particles) {
-        const AffineTransform t = p.frame * AffineTransform::translation(p.position.x, p.position.y) *
-                                  AffineTransform::rotation(p.rotation);
+        // Once per particle: where it is, how it is turned and its colour; the four corners
+        // then differ only in position and texture coordinates. The birth frame moved to the
+        // particle's position is the frame with the position as its origin.
+        AffineTransform t = p.frame;
+        const Vec2 origin = p.frame.apply(p.position);
+        t.tx = origin.x;
+        t.ty = origin.y;
+        // No turn is the identity: most emitters never turn their particles.
+        if (p.rotation != 0) t = t * AffineTransform::rotation(p.rotation);
+        const std::uint8_t r = toByte(p.color[0]), g = toByte(p.color[1]), b = toByte(p.color[2]),
+                           a = toByte(p.color[3] * opacity);
         const float h = p.size / 2;
-        auto vertex = [&](float x, float y, float u, float v) {
-            Vertex out;
-            out.position = t.apply(Vec2{x, y});
-            out.u = u;
-            out.v = v;
-            out.r = toByte(p.color[0]);
-            out.g = toByte(p.color[1]);
-            out.b = toByte(p.color[2]);
-            out.a = toByte(p.color[3] * opacity);
-            return out;
+        const auto put = [&](float x, float y, float u, float v) {
+            Vertex& corner = *out++;
+            corner.position = t.apply(Vec2{x, y});
+            corner.u = u;
+            corner.v = v;
+            corner.r = r;
+            corner.g = g;
+            corner.b = b;
+            corner.a = a;
         };
-        list.addQuad(vertex(-h, -h, 0, 1), vertex(h, -h, 1, 1), vertex(-h, h, 0, 0), vertex(h, h, 1, 0));
+        put(-h, -h, 0, 1);  // lower left
+        put(h, -h, 1, 1);   // lower right
+        put(-h, h, 0, 0);   // upper left
+        put(h, h, 1, 0);    // upper right
     }
 }
 

@@ -30,9 +30,20 @@ int renderDriverIndex(std::string_view name) {
     return -1;
 }
 
-SDL_BlendMode sdlBlendMode(BlendMode mode) {
-    // Textures hold straight alpha, which is what SDL's blend modes expect.
-    return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+SDL_BlendMode sdlBlendMode(BlendMode mode, bool opaque) {
+    // Textures hold straight alpha, which is what SDL's blend modes expect. Normal blending of
+    // an opaque source gives the source itself: it is drawn without blending, which costs the
+    // rasteriser no read of what lies below (a full-screen background is most of a frame).
+    if (mode == BlendMode::Additive) return SDL_BLENDMODE_ADD;
+    return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+// Whether every pixel of `picture` has alpha 255.
+bool isOpaque(const Texture& picture) {
+    const std::vector<std::uint8_t>& px = picture.pixels();
+    std::uint8_t alpha = 255;
+    for (std::size_t i = 3; i < px.size(); i += 4) alpha &= px[i];
+    return alpha == 255;
 }
 
 bool sameBatch(const DrawCommand& a, const DrawCommand& b) {
@@ -75,6 +86,7 @@ struct Renderer::Impl {
     struct DeviceTexture {
         SDL_Texture* texture = nullptr;  // null: it could not be made (logged once)
         std::uint64_t lastUsed = 0;      // the render that last drew it
+        bool opaque = false;             // every pixel has alpha 255
     };
     std::unordered_map<std::uint64_t, DeviceTexture> textures;  // by Texture::id()
     std::uint64_t renders = 0;
@@ -85,6 +97,8 @@ struct Renderer::Impl {
     // Scratch buffers of one batch, kept between frames.
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    // The frame read back, kept between reads (a full frame is megabytes).
+    std::vector<std::uint8_t> pixels;
 
     ~Impl() {
         for (auto& [id, entry] : textures)
@@ -100,10 +114,10 @@ struct Renderer::Impl {
         if (SDL_GetRendererOutputSize(renderer, w, h) != 0) *w = *h = 0;
     }
 
-    SDL_Texture* deviceTexture(const Texture& picture) {
+    DeviceTexture& deviceTexture(const Texture& picture) {
         auto [it, added] = textures.try_emplace(picture.id());
         it->second.lastUsed = renders;
-        if (!added) return it->second.texture;
+        if (!added) return it->second;
         SDL_Texture* t = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC,
                                            picture.width(), picture.height());
         if (t && SDL_UpdateTexture(t, nullptr, picture.pixels().data(), picture.width() * 4) != 0) {
@@ -113,11 +127,12 @@ struct Renderer::Impl {
         if (!t) {
             log("Cannot put picture \"%s\" (%dx%d) on the device: %s", picture.name().c_str(),
                 picture.width(), picture.height(), SDL_GetError());
-            return nullptr;
+            return it->second;
         }
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         it->second.texture = t;
-        return t;
+        it->second.opaque = isOpaque(picture);
+        return it->second;
     }
 
     SDL_Texture* whiteTexture() {
@@ -140,7 +155,15 @@ struct Renderer::Impl {
     // Draws commands [first, last) of `list`, which share texture, blending and clip, in one call.
     void drawBatch(const DrawList& list, std::size_t first, std::size_t last, const FrameMapping& map) {
         const DrawCommand& head = list.commands()[first];
-        SDL_Texture* texture = head.texture ? deviceTexture(*head.texture) : whiteTexture();
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;  // the picture, and so every quad whose vertices are all opaque
+        if (head.texture) {
+            const DeviceTexture& device = deviceTexture(*head.texture);
+            texture = device.texture;
+            opaque = device.opaque;
+        } else {
+            texture = whiteTexture();
+        }
         if (!texture) return;
         if (head.clip) {
             const std::optional<SDL_Rect> clip = map.clip(*head.clip);
@@ -158,6 +181,7 @@ struct Renderer::Impl {
             for (std::uint32_t i = 0; i < quadVertices; ++i) {
                 const Vertex& v = source[command.firstVertex + i];
                 vertices.push_back({map.point(v.position), {v.r, v.g, v.b, v.a}, {v.u, v.v}});
+                opaque = opaque && v.a == 255;
             }
         }
         const std::size_t quads = vertices.size() / 4;
@@ -165,7 +189,7 @@ struct Renderer::Impl {
         for (std::size_t q = indices.size() / 6; q < quads; ++q)
             for (int i : kQuadIndices) indices.push_back(static_cast<int>(q * 4) + i);
 
-        SDL_SetTextureBlendMode(texture, sdlBlendMode(head.blend));
+        SDL_SetTextureBlendMode(texture, sdlBlendMode(head.blend, opaque));
         if (SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                                indices.data(), static_cast<int>(quads * 6)) != 0) {
             if (!loggedGeometry) log("Cannot draw geometry: %s", SDL_GetError());
@@ -282,10 +306,18 @@ void Renderer::present() {
     if (!impl_->target) SDL_RenderPresent(impl_->renderer);
 }
 
-std::vector<std::uint8_t> Renderer::readPixels(int* width, int* height) {
+void Renderer::finish() {
+    // Reading a pixel back makes the device run everything queued before it.
+    const SDL_Rect one{0, 0, 1, 1};
+    std::uint8_t pixel[4];
+    SDL_RenderReadPixels(impl_->renderer, &one, kPixelFormat, pixel, 4);
+}
+
+const std::vector<std::uint8_t>& Renderer::readPixels(int* width, int* height) {
     int w = 0, h = 0;
     impl_->frameSize(&w, &h);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    std::vector<std::uint8_t>& pixels = impl_->pixels;
+    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     if (pixels.empty() ||
         SDL_RenderReadPixels(impl_->renderer, nullptr, kPixelFormat, pixels.data(), w * 4) != 0) {
         log("Cannot read the frame's pixels: %s", SDL_GetError());
@@ -301,12 +333,14 @@ std::vector<std::uint8_t> Renderer::readPixels(int* width, int* height) {
 
 bool Renderer::saveScreenshot(const std::string& pngPath) {
     int w = 0, h = 0;
-    std::vector<std::uint8_t> pixels = readPixels(&w, &h);
+    const std::vector<std::uint8_t>& pixels = readPixels(&w, &h);
     if (pixels.empty()) {
         log("Cannot save screenshot \"%s\": the frame could not be read", pngPath.c_str());
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, kPixelFormat);
+    // SDL only reads the pixels to encode them.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), w, h,
+                                                              32, w * 4, kPixelFormat);
     const bool saved = surface && IMG_SavePNG(surface, pngPath.c_str()) == 0;
     if (!saved) log("Cannot save screenshot \"%s\": %s", pngPath.c_str(), SDL_GetError());
     SDL_FreeSurface(surface);

@@ -1,0 +1,627 @@
+// glimmerparlor's benchmark: one table of where a frame's time and the game's memory go,
+// screen by screen, with the bare SDL backend and SFML as baselines. Run it with tools/bench.sh
+// (an X server for the SFML peer, llvmpipe's threads and the cores fixed); --quick for a short
+// smoke run. Times are medians of this machine, to be read, never to be asserted: the machine
+// is shared, so every comparison runs its two sides alternately in rounds and reports the
+// ratio's min and median over the rounds.
+//
+// A screen is reached from launch by a runner script (kScreens) and measured in its busiest
+// state there. Rows in-process drive the game's director headless; the runner's own rows
+// (start-up, game seconds per wall second, memory) run the glimmerparlor executable.
+//
+// The rows:
+//   1  the engine's work in a frame (input, actions, timers, particles, the draw list; nothing
+//      rasterised), as a share of a 1/60 s frame
+//   2  the screen's frame rasterised by our renderer, against the bare backend: the same quads
+//      handed straight to SDL_RenderGeometry, every picture blended, on the same GL driver
+//   3  the peer scene (peer_scene.h) drawn by our engine against SFML, in windows of one X server
+//   4  SDL_RenderGeometry calls of the screen's frame against the quads in it
+//   5  the worst frame of a screen's first visit, with nothing decoded or on the device yet and
+//      every frame rasterised: from the frame that builds the screen to the busiest state
+//   6  a headless screenshot of the screen (read-back and PNG file)
+//   7  the runner headless from process start to its exit after one frame
+//   8  game seconds per wall second of the runner headless, staying on a screen
+//   9  the runner's peak resident memory over a tour, and its growth over round trips
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/LookSelection.h"
+#include "child.h"
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/glview.h"
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/random.h"
+#include "engine/renderer.h"
+#include "engine/store.h"
+#include "engine/texture.h"
+#include "scene_query.h"
+#include "script.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// --- what is measured --------------------------------------------------------------------------
+
+struct Screen {
+    const char* name;
+    const char* reach;  // runner script from launch to the screen's busiest state
+    bool stays;         // the screen stays until the player leaves it (the splash moves on)
+};
+// One line per screen.
+const Screen kScreens[] = {
+    {"splash", "wait 1", false},
+    {"title", "wait 4", true},  // the buttons bouncing, the shine drifting
+    {"level select", "wait 4\ntap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_1.png\nwait 0.1", true},  // a burst
+};
+
+// Round trips from the title and back, for the memory rows: one line per screen left and
+// come back to.
+struct Trip {
+    const char* name;
+    const char* script;
+};
+const Trip kTrips[] = {
+    {"level select", "tap @mainscreen_Play-Button.png\nwait 2.5\nkey back\nwait 2.5"},
+};
+constexpr const char* kToTitle = "wait 4";
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kWidth = 768, kHeight = 1024;
+
+struct Settings {
+    int launches = 20;        // row 1: launches, each measured over `busyFrames` frames
+    int busyFrames = 30;
+    int rounds = 7;           // rows 2 and 3: rounds of each side
+    int roundFrames = 10;     // frames of each side in a round
+    int coldLaunches = 5;     // rows 5 and 6
+    int startups = 9;         // row 7
+    int rateRuns = 5;         // row 8, over `rateSeconds` of game time
+    int rateSeconds = 3000;
+    int trips = 100;          // row 9
+};
+// Fewer samples of every row: a smoke run of seconds.
+constexpr Settings kQuick{.launches = 3, .busyFrames = 30, .rounds = 2, .roundFrames = 4, .coldLaunches = 2,
+                          .startups = 3, .rateRuns = 1, .rateSeconds = 600, .trips = 10};
+
+// --- numbers -----------------------------------------------------------------------------------
+
+double median(std::vector<double> v) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double minimum(const std::vector<double>& v) { return v.empty() ? NAN : *std::min_element(v.begin(), v.end()); }
+
+std::string format(const char* f, auto... args) {
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, f, args...);
+    return buffer;
+}
+
+template <class F>
+double millisecondsOf(F&& f) {
+    const auto start = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Rounds of two sides run alternately (which goes first alternates too); each round gives the
+// ratio of the sides' median frame times.
+struct SideBySide {
+    std::vector<double> ratios, first, second;  // ratios; each side's median per round
+
+    template <class A, class B>
+    void run(int rounds, A&& a, B&& b) {
+        for (int r = 0; r < rounds; ++r) {
+            double ma = 0, mb = 0;
+            if (r % 2 == 0) {
+                ma = median(a());
+                mb = median(b());
+            } else {
+                mb = median(b());
+                ma = median(a());
+            }
+            first.push_back(ma);
+            second.push_back(mb);
+            ratios.push_back(ma / mb);
+        }
+    }
+};
+
+// --- the table ---------------------------------------------------------------------------------
+
+struct Row {
+    int number;
+    std::string measure, screen, value, detail;
+};
+std::vector<Row> gRows;
+
+void addRow(int number, const std::string& measure, const std::string& screen, const std::string& value,
+              const std::string& detail) {
+    gRows.push_back({number, measure, screen, value, detail});
+}
+
+// The one table, in the order of its row numbers.
+void printTable() {
+    std::stable_sort(gRows.begin(), gRows.end(), [](const Row& a, const Row& b) { return a.number < b.number; });
+    std::printf("%-3s %-44s %-14s %-12s %s\n", "#", "measure", "screen", "value", "detail");
+    std::printf("%s\n", std::string(140, '-').c_str());
+    for (const Row& r : gRows)
+        std::printf("%-3d %-44s %-14s %-12s %s\n", r.number, r.measure.c_str(), r.screen.c_str(), r.value.c_str(),
+                    r.detail.c_str());
+}
+
+// --- the game in this process ------------------------------------------------------------------
+
+// The game started and played as the headless runner does, on the virtual clock. With a
+// renderer attached every frame is also rasterised, and each frame's time is kept.
+class Game {
+public:
+    explicit Game(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
+
+    // A fresh start: director, sound, globals and settings as on a new install; with
+    // `coldPictures` no picture is decoded yet either.
+    void launch(bool coldPictures) {
+        Director* director = Director::getInstance();
+        director->reset();
+        AudioEngine::shared().reset();
+        if (coldPictures) TextureCache::shared().clear();
+        files::setSearchPaths({GLIMMER_ASSET_DIR});
+        random::setSeed(1);
+        screenSize = {0, 0};
+        isMusicOn = true;
+        viewScaleRatio = 1.0f;
+        resetLookSelection();
+        Application::setUrlOpener([](const std::string&) { return true; });
+        fs::remove_all(dataDir_);
+        fs::create_directories(dataDir_);
+        Store::shared().setFolder(dataDir_.string());
+
+        engine_app_init(nullptr);
+        Application* app = Application::getInstance();
+        app->initGLContextAttrs();
+        director->setOpenGLView(GLView::createWithFrame("glimmerparlor", {kWidth, kHeight}));
+        app->applicationDidFinishLaunching();
+        frameTimes.clear();
+        rasterTimes.clear();
+        sceneStarts.clear();
+    }
+
+    // Plays a runner script (waits, touches, taps on pictures, the back key). Returns why it
+    // cannot, if it cannot.
+    std::optional<std::string> play(const std::string& script) {
+        const desktop::ParsedScript parsed = desktop::parseScript(script);
+        if (!parsed.error.empty()) return parsed.error;
+        using Kind = desktop::Command::Kind;
+        for (const desktop::Command& c : parsed.commands) {
+            Vec2 at(static_cast<float>(c.x1), static_cast<float>(c.y1));
+            if (!c.picture.empty()) {
+                Director* d = Director::getInstance();
+                const auto box = desktop::pictureBox(d->drawList(), d->getRunningScene(), c.picture, d->getWinSize());
+                if (!box) return desktop::lineMessage(c, "nothing shows " + c.picture);
+                at = view()->designToView(box->center());
+            }
+            switch (c.kind) {
+                case Kind::Wait: frames(static_cast<int>(c.frames)); break;
+                case Kind::Down: touch(TouchPhase::Began, c.touchId, at); break;
+                case Kind::Move: touch(TouchPhase::Moved, c.touchId, at); break;
+                case Kind::Up: touch(TouchPhase::Ended, c.touchId, at); break;
+                case Kind::Tap:
+                    touch(TouchPhase::Began, 0, at);
+                    touch(TouchPhase::Ended, 0, at);
+                    break;
+                case Kind::Drag: {
+                    const Vec2 end(static_cast<float>(c.x2), static_cast<float>(c.y2));
+                    touch(TouchPhase::Began, 0, at);
+                    for (std::int64_t k = 1; k <= c.frames; ++k) {
+                        const float f = static_cast<float>(k) / static_cast<float>(c.frames);
+                        touch(TouchPhase::Moved, 0, at + (end - at) * f);
+                    }
+                    touch(TouchPhase::Ended, 0, end);
+                    break;
+                }
+                case Kind::KeyBack:
+                    view()->handleKey(KeyCode::Back, true);
+                    view()->handleKey(KeyCode::Back, false);
+                    frame();
+                    break;
+                default: return desktop::lineMessage(c, "not played by the bench");
+            }
+        }
+        return std::nullopt;
+    }
+
+    void frame() {
+        Director* director = Director::getInstance();
+        const Scene* before = director->getRunningScene();
+        const double step = millisecondsOf([&] { director->mainLoop(kFrame); });
+        const double raster = renderer ? millisecondsOf([&] {
+            renderer->render(director->drawList(), director->getWinSize());
+            renderer->finish();
+        }) : 0.0;
+        if (director->getRunningScene() != before) sceneStarts.push_back(frameTimes.size());
+        frameTimes.push_back(step + raster);
+        rasterTimes.push_back(raster);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+
+    Renderer* renderer = nullptr;       // rasterises every frame when set
+    std::vector<double> frameTimes;     // milliseconds, one per frame since launch
+    std::vector<double> rasterTimes;    // the part of each that rasterised (uploads included)
+    std::vector<std::size_t> sceneStarts;  // frames in which a scene started
+
+private:
+    static GLView* view() { return Director::getInstance()->getOpenGLView(); }
+    void touch(TouchPhase phase, int id, Vec2 at) {
+        view()->handleTouches(phase, {{id, at}});
+        frame();
+    }
+    fs::path dataDir_;
+};
+
+// --- the bare backend: the same quads straight to SDL_RenderGeometry ---------------------------
+
+// The draw list of a frame as SDL vertices in pixels, one SDL_RenderGeometry call per run of
+// commands sharing picture, blending and clip, every picture blended, drawn into a render
+// target of its own renderer on the same driver. Everything is prepared before timing.
+class BareBackend {
+public:
+    static std::unique_ptr<BareBackend> create(const DrawList& list, Size design, std::string& error) {
+        std::unique_ptr<BareBackend> b(new BareBackend());
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        b->window_ = SDL_CreateWindow("bare", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        int index = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) index = i;
+        }
+        if (b->window_) b->renderer_ = SDL_CreateRenderer(b->window_, index, SDL_RENDERER_TARGETTEXTURE);
+        if (b->renderer_)
+            b->target_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        if (!b->target_ || SDL_SetRenderTarget(b->renderer_, b->target_) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        b->build(list, design);
+        return b;
+    }
+    ~BareBackend() {
+        for (auto& [picture, texture] : textures_) SDL_DestroyTexture(texture);
+        if (target_) SDL_DestroyTexture(target_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void drawFrame() {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        for (const Batch& b : batches_) {
+            SDL_RenderSetClipRect(renderer_, b.clip ? &*b.clip : nullptr);
+            SDL_SetTextureBlendMode(b.texture, b.blend);
+            SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                               b.indices.data(), static_cast<int>(b.indices.size()));
+        }
+        const SDL_Rect one{0, 0, 1, 1};
+        std::uint8_t pixel[4];
+        SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
+    }
+
+private:
+    struct Batch {
+        SDL_Texture* texture;
+        SDL_BlendMode blend;
+        std::optional<SDL_Rect> clip;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+    };
+
+    SDL_Texture* textureOf(const Texture* picture) {
+        static const std::uint8_t white[4] = {255, 255, 255, 255};
+        const auto it = textures_.find(picture);
+        if (it != textures_.end()) return it->second;
+        const int w = picture ? picture->width() : 1, h = picture ? picture->height() : 1;
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_UpdateTexture(t, nullptr, picture ? picture->pixels().data() : white, w * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return textures_[picture] = t;
+    }
+
+    void build(const DrawList& list, Size design) {
+        const float sx = kWidth / design.width, sy = kHeight / design.height;
+        const DrawCommand* last = nullptr;
+        for (const DrawCommand& c : list.commands()) {
+            if (!last || c.texture != last->texture || c.blend != last->blend || c.clip != last->clip) {
+                Batch b{textureOf(c.texture), c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
+                        std::nullopt, {}, {}};
+                if (c.clip) {
+                    const Rect& r = *c.clip;
+                    b.clip = SDL_Rect{static_cast<int>(std::lround(r.minX() * sx)),
+                                      static_cast<int>(std::lround((design.height - r.maxY()) * sy)),
+                                      static_cast<int>(std::lround(r.size.width * sx)),
+                                      static_cast<int>(std::lround(r.size.height * sy))};
+                }
+                batches_.push_back(std::move(b));
+            }
+            last = &c;
+            Batch& b = batches_.back();
+            for (std::uint32_t i = 0; i < c.vertexCount / 4 * 4; ++i) {
+                const Vertex& v = list.vertices()[c.firstVertex + i];
+                if (i % 4 == 0)
+                    for (int k : {0, 1, 2, 2, 1, 3}) b.indices.push_back(static_cast<int>(b.vertices.size()) + k);
+                b.vertices.push_back({{v.position.x * sx, (design.height - v.position.y) * sy},
+                                      {v.r, v.g, v.b, v.a},
+                                      {v.u, v.v}});
+            }
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* target_ = nullptr;
+    std::map<const Texture*, SDL_Texture*> textures_;
+    std::vector<Batch> batches_;
+};
+
+// --- rows --------------------------------------------------------------------------------------
+
+fs::path gScratch;
+
+void failRow(int number, const std::string& measure, const std::string& screen, const std::string& why) {
+    addRow(number, measure, screen, "n/a", why);
+}
+
+// 1: the engine's own work in a frame, no rasterising.
+void engineWork(const Settings& s, Game& game, const Screen& screen) {
+    std::vector<double> times;
+    for (int l = 0; l < s.launches; ++l) {
+        game.launch(false);
+        if (auto failure = game.play(screen.reach)) return failRow(1, "engine work per frame, % of 1/60 s", screen.name, *failure);
+        const std::size_t from = game.frameTimes.size();
+        game.frames(s.busyFrames);
+        times.insert(times.end(), game.frameTimes.begin() + static_cast<std::ptrdiff_t>(from), game.frameTimes.end());
+    }
+    const double m = median(times);
+    addRow(1, "engine work per frame, % of 1/60 s", screen.name, format("%.3f %%", m / (kFrame * 1000) * 100),
+             format("median %.1f us, min %.1f us; %d launches x %d frames", m * 1000, minimum(times) * 1000,
+                    s.launches, s.busyFrames));
+}
+
+// 2 and 4: the screen's frame rasterised by our renderer against the bare backend.
+void fullFrame(const Settings& s, Game& game, const Screen& screen) {
+    game.launch(false);
+    if (auto failure = game.play(screen.reach)) return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, *failure);
+    Director* director = Director::getInstance();
+    const DrawList& list = director->drawList();
+    const Size design = director->getWinSize();
+    std::string error;
+    // The bare side copies the pictures from their decoded pixels, so it is made first.
+    std::unique_ptr<BareBackend> bare = BareBackend::create(list, design, error);
+    std::unique_ptr<Renderer> ours = Renderer::createOffscreen(kWidth, kHeight, "opengl");
+    if (!bare || !ours || ours->name() != "opengl")
+        return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, "no GL renderer: " + error);
+    const auto oursSide = [&] {
+        std::vector<double> t;
+        for (int f = 0; f < s.roundFrames; ++f)
+            t.push_back(millisecondsOf([&] {
+                ours->render(list, design);
+                ours->finish();
+            }));
+        return t;
+    };
+    const auto bareSide = [&] {
+        std::vector<double> t;
+        for (int f = 0; f < s.roundFrames; ++f) t.push_back(millisecondsOf([&] { bare->drawFrame(); }));
+        return t;
+    };
+    oursSide();  // pictures go up to the device
+    bareSide();
+    SideBySide sides;
+    sides.run(s.rounds, oursSide, bareSide);
+    addRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, format("x%.3f", median(sides.ratios)),
+             format("min x%.3f; ours %.2f ms, bare %.2f ms a frame; %d rounds x %d frames", minimum(sides.ratios),
+                    median(sides.first), median(sides.second), s.rounds, s.roundFrames));
+    std::size_t quads = 0;
+    for (const DrawCommand& c : list.commands()) quads += c.vertexCount / 4;
+    addRow(4, "draw calls per frame / quads drawn", screen.name,
+             format("%d / %zu", ours->lastBatchCount(), quads), format("%zu draw commands", list.commands().size()));
+}
+
+// 3: 2,000 moving, turning, fading sprites, our engine against SFML.
+void peers(const Settings& s) {
+    const char* measure = "2,000 sprites, our engine / SFML";
+    std::string error;
+    std::unique_ptr<bench::Peer> engineSide =
+        bench::Peer::start(GLIMMER_PEER_ENGINE, (gScratch / "peer_engine.err").string(), error);
+    std::unique_ptr<bench::Peer> sfmlSide =
+        engineSide ? bench::Peer::start(GLIMMER_PEER_SFML, (gScratch / "peer_sfml.err").string(), error) : nullptr;
+    if (!engineSide || !sfmlSide) return failRow(3, measure, "-", error);
+    engineSide->frames(s.roundFrames);  // warm: pictures go up, caches fill
+    sfmlSide->frames(s.roundFrames);
+    SideBySide sides;
+    sides.run(s.rounds, [&] { return engineSide->frames(s.roundFrames); },
+              [&] { return sfmlSide->frames(s.roundFrames); });
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    addRow(3, measure, "-", format("x%.3f", median(sides.ratios)),
+             format("min x%.3f; engine %.2f ms, SFML %.2f ms a frame; %d rounds x %d frames; LP_NUM_THREADS=%s",
+                    minimum(sides.ratios), median(sides.first), median(sides.second), s.rounds, s.roundFrames,
+                    threads ? threads : "unset"));
+}
+
+// 5 and 6: the first visit of a screen with nothing decoded or uploaded yet, every frame
+// rasterised; then a screenshot of it.
+void firstVisit(const Settings& s, Game& game, const Screen& screen) {
+    std::vector<double> worst, worstStep, worstRaster, shots, reads;
+    const std::string shot = (gScratch / "shot.png").string();
+    for (int l = 0; l < s.coldLaunches; ++l) {
+        std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(kWidth, kHeight, "opengl");
+        game.renderer = renderer.get();
+        game.launch(true);
+        const auto failure = game.play(screen.reach);
+        game.renderer = nullptr;
+        if (failure) return failRow(5, "worst frame at first visit, upload included", screen.name, *failure);
+        // From the frame that built the screen (the one before it started) to the end.
+        const std::size_t start = game.sceneStarts.empty() ? 0 : game.sceneStarts.back();
+        const std::size_t from = start > 0 ? start - 1 : 0;
+        double w = 0, step = 0, raster = 0;
+        for (std::size_t f = from; f < game.frameTimes.size(); ++f) {
+            w = std::max(w, game.frameTimes[f]);
+            step = std::max(step, game.frameTimes[f] - game.rasterTimes[f]);
+            raster = std::max(raster, game.rasterTimes[f]);
+        }
+        worst.push_back(w);
+        worstStep.push_back(step);
+        worstRaster.push_back(raster);
+        const DrawList& list = Director::getInstance()->drawList();
+        renderer->render(list, Director::getInstance()->getWinSize());
+        reads.push_back(millisecondsOf([&] { renderer->readPixels(nullptr, nullptr); }));
+        shots.push_back(millisecondsOf([&] { renderer->saveScreenshot(shot); }));
+    }
+    addRow(5, "worst frame at first visit, upload included", screen.name, format("%.2f ms", median(worst)),
+           format("max %.2f ms; worst game step %.2f ms, worst rasterising %.2f ms (uploads); %d launches, "
+                  "nothing decoded",
+                  *std::max_element(worst.begin(), worst.end()), median(worstStep), median(worstRaster), s.coldLaunches));
+    addRow(6, "headless screenshot (read-back + PNG)", screen.name, format("%.2f ms", median(shots)),
+             format("min %.2f ms; the read-back alone %.2f ms; %d shots", minimum(shots), median(reads), s.coldLaunches));
+}
+
+std::string writeScript(const std::string& name, const std::string& text) {
+    const fs::path path = gScratch / name;
+    std::ofstream(path) << text << "\n";
+    return path.string();
+}
+
+bench::Finished runGame(const std::string& script) {
+    return bench::runToEnd({GLIMMER_GAME, "--headless", "--seed", "1", "--data-dir", (gScratch / "runner-data").string(),
+                            "--script", script});
+}
+
+// 7: from exec to the exit after one frame.
+void startUp(const Settings& s) {
+    const std::string script = writeScript("one-frame.script", "wait 0.017");
+    std::vector<double> times;
+    for (int r = 0; r < s.startups; ++r) {
+        const bench::Finished f = runGame(script);
+        if (f.status != 0) return failRow(7, "start-up to the first draw list, headless", "-", "the runner failed");
+        times.push_back(f.seconds * 1000);
+    }
+    addRow(7, "start-up to the first draw list, headless", "-", format("%.1f ms", median(times)),
+             format("min %.1f ms; process start to exit after one frame; %d runs", minimum(times), s.startups));
+}
+
+// 8: game seconds per wall second on a screen: a long wait there, less the way there. The
+// same per second of processor time shows how much of it is the machine's other load.
+void gameRate(const Settings& s, const Screen& screen) {
+    const std::string there = writeScript("there.script", screen.reach);
+    const std::string stay = writeScript("stay.script", std::string(screen.reach) + format("\nwait %d", s.rateSeconds));
+    std::vector<double> rates, cpuRates;
+    for (int r = 0; r < s.rateRuns; ++r) {
+        const bench::Finished a = runGame(stay), b = runGame(there);
+        if (a.status != 0 || b.status != 0) return failRow(8, "headless game seconds per wall second", screen.name, "the runner failed");
+        rates.push_back(s.rateSeconds / (a.seconds - b.seconds));
+        cpuRates.push_back(s.rateSeconds / (a.cpuSeconds - b.cpuSeconds));
+    }
+    addRow(8, "headless game seconds per wall second", screen.name, format("%.0f", median(rates)),
+           format("min %.0f, max %.0f; per processor second %.0f; %d s of game time there, %d runs", minimum(rates),
+                  *std::max_element(rates.begin(), rates.end()), median(cpuRates), s.rateSeconds, s.rateRuns));
+}
+
+// 9: peak resident memory over a tour of every screen, and its growth over round trips.
+// /usr/bin/time forks the runner from its own small process and reports its peak alone: a
+// child spawned straight from the bench begins life counted with the bench's memory.
+std::optional<double> peakMegabytes(const std::string& script) {
+    const std::string report = (gScratch / "peak.txt").string();
+    const bench::Finished f = bench::runToEnd({"/usr/bin/time", "-f", "%M", "-o", report, GLIMMER_GAME, "--headless",
+                                               "--seed", "1", "--data-dir", (gScratch / "runner-data").string(),
+                                               "--script", script});
+    long kilobytes = 0;
+    if (f.status != 0 || !(std::ifstream(report) >> kilobytes)) return std::nullopt;
+    return kilobytes / 1024.0;
+}
+
+void memory(const Settings& s) {
+    std::string tour = kToTitle;
+    for (const Trip& t : kTrips) tour += std::string("\n") + t.script;
+    const auto peak = peakMegabytes(writeScript("tour.script", tour));
+    if (!peak) return failRow(9, "peak resident memory, tour", "-", "the runner (or /usr/bin/time) failed");
+    addRow(9, "peak resident memory, tour", "-", format("%.1f MB", *peak),
+             "the runner headless: launch, title, each screen and back");
+    for (const Trip& t : kTrips) {
+        std::string once = std::string(kToTitle) + "\n" + t.script, many = once;
+        for (int k = 0; k < s.trips; ++k) many += std::string("\n") + t.script;
+        const auto a = peakMegabytes(writeScript("once.script", once));
+        const auto b = peakMegabytes(writeScript("many.script", many));
+        const std::string measure = format("peak memory growth over %d round trips", s.trips);
+        if (!a || !b) return failRow(9, measure, t.name, "the runner (or /usr/bin/time) failed");
+        addRow(9, measure, t.name, format("%+.1f MB", *b - *a),
+                 format("%.1f MB after one trip, %.1f MB after %d more", *a, *b, s.trips));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            s = kQuick;
+        } else {
+            std::fprintf(stderr, "usage: glimmer_bench [--quick]\n");
+            return 2;
+        }
+    }
+    // The game's rows run headless as the runner does (the peers choose their own drivers).
+    // SDL video and the GL library are held for the whole run, as the runner holds them:
+    // renderers come and go, and unloading Mesa with the last of them would strand its memory.
+    platform::preferHeadlessDrivers();
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_GL_LoadLibrary(nullptr);
+    setLogSink([](std::string_view) {});
+    gScratch = fs::temp_directory_path() / ("glimmer-bench-" + std::to_string(getpid()));
+    fs::create_directories(gScratch);
+    Game game(gScratch / "data");
+
+    for (const Screen& screen : kScreens) engineWork(s, game, screen);
+    for (const Screen& screen : kScreens) fullFrame(s, game, screen);
+    peers(s);
+    for (const Screen& screen : kScreens) firstVisit(s, game, screen);
+    startUp(s);
+    for (const Screen& screen : kScreens)
+        if (screen.stays) gameRate(s, screen);
+    memory(s);
+    printTable();
+    std::fflush(stdout);
+
+    Director::getInstance()->reset();
+    AudioEngine::shared().reset();
+    Store::shared().reset();
+    fs::remove_all(gScratch);
+    return 0;
+}
