@@ -30,6 +30,7 @@ cmake_path(GET GLIMMER_LIBJVM PARENT_PATH GLIMMER_LIBJVM_DIR)
 
 if(GLIMMER_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)  # the picture check reads and writes PNGs
 endif()
 if(GLIMMER_BUILD_BENCH)
   find_package(benchmark REQUIRED)

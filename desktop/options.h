@@ -18,6 +18,9 @@ struct Options {
     std::optional<std::string> script;   // "-" is standard input
     std::optional<std::string> logFile;  // none: standard error
     std::optional<std::string> traceFile;
+    // SDL's render driver for headless screenshots: "opengl" (Mesa's GL, falling back to
+    // "software" without it) or "software" (SDL's own rasteriser, the same pixels on any machine).
+    std::string renderer = "opengl";
     bool help = false;
 };
 

@@ -290,7 +290,7 @@ private:
         }
         // Headless rasterises only here, into a renderer made at the first screenshot.
         if (!offscreen_ && holdVideo())
-            offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height);
+            offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height, options_.renderer);
         if (!offscreen_) return std::string("cannot make an offscreen renderer");
         offscreen_->render(list, designSize());
         if (!offscreen_->saveScreenshot(path)) return "cannot write " + path;
