@@ -185,3 +185,23 @@ TEST_F(Pictures, DamagedPicturesAreRefusedBeforeDecodingWithOneLineEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pictures, NamesLeadingOutOfTheAssetFolderAreRefused) {
+    testsupport::ScratchFolder elsewhere{"elsewhere"};
+    testsupport::writeFile(elsewhere.path() / "secret.png", encoded(false));
+    fs::create_directory(dir / "sub");
+    testsupport::writeFile(dir / "sub" / "inside.png", encoded(false));
+    const std::string outside = "../" + elsewhere.path().filename().string() + "/secret.png";
+    for (const std::string& name : {elsewhere / "secret.png", outside, std::string("sub/../../x.png")}) {
+        log.clear();
+        EXPECT_EQ(Sprite::create(name)->getContentSize(), Size(0, 0)) << name;
+        ASSERT_FALSE(log.lines().empty()) << name;
+        EXPECT_EQ(log.lines()[0], "Refused asset name \"" + name + "\": it leads outside the asset folder");
+        EXPECT_FALSE(files::readAll(name).has_value()) << name;
+    }
+    EXPECT_EQ(Sprite::create("sub/inside.png")->getContentSize(), Size(8, 8));
+}
+
+}  // namespace

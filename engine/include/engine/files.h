@@ -12,8 +12,9 @@ namespace engine::files {
 void setSearchPaths(std::vector<std::string> folders);
 const std::vector<std::string>& searchPaths();
 
-// The full path of `name`: `name` itself when it is absolute, else the first search folder
-// holding a regular file of that name. Nothing when no such file exists.
+// The full path of `name` in the first search folder holding a regular file of that name.
+// Nothing when no such file exists, and nothing (with one log line per name) for a name that
+// would lead outside the folders: an absolute name or one with a ".." step.
 std::optional<std::string> fullPathFor(const std::string& name);
 
 // The whole content of `name` (looked up as above); nothing when it is missing or unreadable.
