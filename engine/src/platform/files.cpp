@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -69,6 +70,63 @@ std::optional<std::string> readAll(const std::string& name) {
     ::close(fd);
     if (!ok) return std::nullopt;
     return out;
+}
+
+namespace {
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+    const auto failed = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) return failed(std::strerror(errno));
+        const bool written = writeAll(fd, bytes);
+        const int writeError = errno;
+        if (::close(fd) != 0 && written) return failed(std::strerror(errno));
+        return written || failed(std::strerror(writeError));
+    }
+
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failed(std::strerror(errno));
+    // On any failure the temporary file goes away and the real one is left as it was.
+    const auto abandon = [&](int code) {
+        ::unlink(temp.c_str());
+        return failed(std::strerror(code));
+    };
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return abandon(code);
+    }
+    if (::close(fd) != 0) return abandon(errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
+
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || ::fsync(dir) != 0) {
+        const int code = errno;
+        if (dir >= 0) ::close(dir);
+        return failed("written, but the folder " + folder.string() + " could not be synced (" +
+                      std::strerror(code) + ")");
+    }
+    ::close(dir);
+    return true;
 }
 
 }  // namespace engine::files

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -83,22 +84,8 @@ bool makeFolders(const fs::path& folder, std::string& error) {
     return true;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Replaces `path` by a file holding `text` so that a crash at any moment leaves either the old
-// or the new content: write a sibling temporary file, make it durable, rename it over the real
-// one, then make the rename itself durable by syncing the folder.
+// or the new content (see files::writeWholeFile), creating its folder first.
 bool writeAtomically(const std::string& path, const std::string& text) {
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty()) folder = ".";
@@ -107,39 +94,10 @@ bool writeAtomically(const std::string& path, const std::string& text) {
             error.c_str());
         return false;
     }
-
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("store: cannot save %s: cannot create %s (%s)", path.c_str(), temp.c_str(),
-            std::strerror(errno));
-        return false;
-    }
-    // On any failure the temporary file goes away and the real one is left as it was.
-    const auto fail = [&](const char* step, int error) {
-        ::unlink(temp.c_str());
-        log("store: cannot save %s: %s of %s failed (%s)", path.c_str(), step, temp.c_str(),
-            std::strerror(error));
-        return false;
-    };
-    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail("write", error);
-    }
-    if (::close(fd) != 0) return fail("close", errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
-
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::fsync(dir) != 0) {
-        const int dirError = errno;
-        if (dir >= 0) ::close(dir);
-        log("store: saved %s but could not sync folder %s (%s)", path.c_str(), folder.c_str(),
-            std::strerror(dirError));
-        return false;
-    }
-    ::close(dir);
-    return true;
+    std::string error;
+    if (files::writeWholeFile(path, text, &error)) return true;
+    log("store: cannot save %s: %s", path.c_str(), error.c_str());
+    return false;
 }
 
 // Moves a store file that cannot be used out of the way under the first free name of
