@@ -169,6 +169,9 @@ private:
 
         if (options_.headless) {
             engine::platform::preferHeadlessDrivers();
+            // Headless reads no events, so SDL's handlers (which turn SIGINT and SIGTERM into a
+            // quit event) would make the run ignore them: keep the default, which ends it.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             // Nothing is opened headless: the engine's "url open" trace line is the record.
             engine::Application::setUrlOpener([](const std::string&) { return true; });
         } else {

@@ -391,6 +391,53 @@ TEST_P(AnyGame, HeadlessRunWithoutAScriptLaunchesAndEnds) {
     EXPECT_NE(readFile(dir.path() / "trace.txt").find("store flush"), std::string::npos);
 }
 
+// A run left going in the background (its script ends in a long wait), to look at while it runs.
+class LiveRun {
+public:
+    LiveRun(const std::string& executable, const std::string& script) {
+        writeFile(dir_.path() / "script.txt", script + "wait 10000000\n");
+        pid_ = desktoptest::startChild({executable, "--headless", "--assets", kAssets, "--data-dir", "data", "--seed",
+                                        "7", "--script", "script.txt", "--trace", "trace.txt", "--log", "log.txt"},
+                                       dir_);
+    }
+    ~LiveRun() { end(0); }
+
+    int pid() const { return pid_; }
+    const ScratchFolder& dir() const { return dir_; }
+    // Whether `name` appears in the run's folder within a few seconds.
+    bool appears(const std::string& name) const {
+        for (int i = 0; i < 2000; ++i) {
+            std::error_code ec;
+            if (std::filesystem::file_size(dir_.path() / name, ec) > 0 && !ec) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    // Waits up to `seconds` for the run to end; killed then if it has not. Its exit status, or
+    // -1 when it had to be killed.
+    int end(double seconds) {
+        if (pid_ <= 0) return -1;
+        bool timedOut = false;
+        const auto result = desktoptest::waitChild(pid_, dir_, seconds, &timedOut);
+        pid_ = -1;
+        return timedOut ? -1 : result.status;
+    }
+
+private:
+    ScratchFolder dir_;
+    int pid_ = -1;
+};
+
+TEST_P(AnyGame, TerminatingAHeadlessRunStopsItAfterAScreenshot) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        LiveRun run(GetParam(), "screenshot shot.png\n");
+        ASSERT_TRUE(run.appears("shot.png"));
+        usleep(100000);
+        ::kill(run.pid(), signal);
+        EXPECT_EQ(run.end(10), 128 + signal) << strsignal(signal) << " did not stop the run";
+    }
+}
+
 // Output that cannot be written ends the run with status 2 and a message, whatever it was.
 TEST(StandinRun, OutputThatCannotBeWrittenFailsTheRun) {
     for (const char* option : {"--trace", "--log"}) {
