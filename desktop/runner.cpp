@@ -68,7 +68,7 @@ bool readScript(const std::string& path, std::string& out, std::string& error) {
     File owned;
     std::FILE* in = stdin;
     if (path != "-") {
-        owned.reset(std::fopen(path.c_str(), "rb"));
+        owned.reset(std::fopen(path.c_str(), "rbe"));
         if (!owned) {
             error = "cannot read script " + path + ": " + std::strerror(errno);
             return false;
@@ -85,9 +85,10 @@ bool readScript(const std::string& path, std::string& out, std::string& error) {
     return true;
 }
 
-// A line-buffered file for the log or the trace, so a crash loses no finished line.
+// A line-buffered file for the log or the trace, so a crash loses no finished line. Like every
+// file the runner opens, it is closed on exec: programs the game starts inherit none of them.
 File openForWriting(const std::string& path, const std::string& option, std::string& error) {
-    File f(std::fopen(path.c_str(), "w"));
+    File f(std::fopen(path.c_str(), "we"));
     if (!f) {
         error = "cannot write " + option + " " + path + ": " + std::strerror(errno);
         return f;

@@ -428,6 +428,35 @@ private:
     int pid_ = -1;
 };
 
+// The files of process `pid` in `folder` that a program it starts would inherit (standard
+// input and output aside, which it is meant to pass on).
+std::vector<std::string> inheritedFiles(int pid, const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string inside = std::filesystem::canonical(folder).string() + "/";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", ec)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (fd <= 2 || ec || target.rfind(inside, 0) != 0) continue;
+        std::istringstream info(readFile(proc + "/fdinfo/" + std::to_string(fd)));
+        for (std::string key; info >> key;) {
+            if (key != "flags:") continue;
+            std::string octal;
+            info >> octal;
+            if (!(std::stol(octal, nullptr, 8) & O_CLOEXEC)) out.push_back(target.substr(inside.size()));
+        }
+    }
+    return out;
+}
+
+TEST_P(AnyGame, ProgramsItStartsInheritNoneOfItsFiles) {
+    LiveRun run(GetParam(), "wait 0.1\n");
+    ASSERT_TRUE(run.appears("trace.txt"));
+    ASSERT_TRUE(run.appears("log.txt"));
+    EXPECT_EQ(inheritedFiles(run.pid(), run.dir().path()), std::vector<std::string>{});
+}
+
 TEST_P(AnyGame, TerminatingAHeadlessRunStopsItAfterAScreenshot) {
     for (const int signal : {SIGTERM, SIGINT}) {
         LiveRun run(GetParam(), "screenshot shot.png\n");
