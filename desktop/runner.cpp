@@ -75,9 +75,15 @@ bool readScript(const std::string& path, std::string& out, std::string& error) {
         }
         in = owned.get();
     }
-    char buffer[4096];
+    char buffer[65536];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) out.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        out.append(buffer, n);
+        if (out.size() > kMaxScriptBytes) {
+            error = "cannot read script " + path + ": it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+            return false;
+        }
+    }
     if (std::ferror(in)) {
         error = "cannot read script " + path + ": " + std::strerror(errno);
         return false;

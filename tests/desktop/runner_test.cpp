@@ -321,6 +321,12 @@ TEST(StandinRun, TheDataFolderKeepsTheStoreBetweenRuns) {
     EXPECT_TRUE(second.json("d.json")["scene"].is_null());  // no frame had run yet
 }
 
+TEST(StandinRun, AScriptWithAByteOrderMarkAndAVanishingWaitRuns) {
+    const HeadlessRun run(kStandin, "\xEF\xBB\xBFwait 1e-400\nwait 0.1\nwait -1e-400\ndump d.json\n");
+    ASSERT_EQ(run.status(), 0) << run.err();
+    EXPECT_DOUBLE_EQ(run.json("d.json")["time"].get<double>(), 0.1);  // 1e-400 s is no frame at all
+}
+
 // --- a script line that cannot be carried out -------------------------------------------------
 
 struct Impossible {
@@ -523,8 +529,8 @@ INSTANTIATE_TEST_SUITE_P(Runners, AnyGame, ::testing::ValuesIn(executables()),
 struct BadInput {
     const char* name;
     std::vector<std::string> options;
-    const char* script;
-    const char* message;
+    std::string script;
+    std::string message;
 };
 
 const BadInput kBadInputs[] = {
@@ -559,6 +565,16 @@ const BadInput kBadInputs[] = {
      "script line 1: host showAd: expected host resetViewScale R or host saveShareCallback"},
     {"DumpWithoutFile", {}, "dump\n", "script line 1: dump: expected dump FILE"},
     {"BackgroundWithArgument", {}, "background now\n", "script line 1: background now: expected background alone"},
+    // Damaged scripts: whatever they hold, the message shows a short, printable excerpt.
+    {"NulByte", {}, std::string("wait 1\nju\0mp 3\n", 14), "script line 2: ju\\x00mp 3: unknown command ju\\x00mp\n"},
+    {"HugeLine", {}, "wait 1\ntap " + std::string(10'000'000, '7') + " 5\n",
+     "script line 2: tap " + std::string(76, '7') + "... (10000006 bytes): the line is longer than 4096 bytes\n"},
+    {"HugeWord", {}, "tap 1 " + std::string(4000, 'x') + "\n",
+     "script line 1: tap 1 " + std::string(74, 'x') + "... (4006 bytes): Y is not a number: " + std::string(80, 'x') +
+         "... (4000 bytes)\n"},
+    {"EndlessScript", {"--script", "/dev/zero"}, "", "glimmerparlor: cannot read script /dev/zero: it is larger than 64 MiB"},
+    {"ByteOrderMarkOnly", {}, "\xEF\xBB\xBF\xEF\xBB\xBFwait 1\n",
+     "script line 1: \\xEF\\xBB\\xBFwait 1: unknown command \\xEF\\xBB\\xBFwait"},  // one is skipped
 };
 
 void PrintTo(const BadInput& bad, std::ostream* out) { *out << bad.name; }
@@ -569,7 +585,8 @@ TEST_P(RefusesBadInput, BeforeAnythingRuns) {
     const auto& [executable, bad] = GetParam();
     const HeadlessRun run(executable, bad.script, bad.options);
     EXPECT_EQ(run.status(), 2);
-    EXPECT_EQ(run.err().rfind(bad.message, 0), 0u) << run.err();
+    EXPECT_EQ(run.err().rfind(bad.message, 0), 0u) << run.err().substr(0, 1000);
+    EXPECT_LT(run.err().size(), 1000u) << "the message repeats what it was given";
     EXPECT_FALSE(run.has("trace.txt"));
     EXPECT_FALSE(run.has("data/settings.json"));
 }
