@@ -153,10 +153,12 @@ private:
 
     std::optional<std::string> parseHost() {
         if (words_.size() == 3 && words_[1].text == "resetViewScale") {
-            double r = 0;
-            if (auto e = number(2, "R", r)) return e;
+            // Any float a Java host can pass, "nan" and "inf" included, so tests can send them.
+            const auto r = parseAnyNumber(words_[2].text);
+            if (!r) return "R is not a number: " + excerpt(words_[2].text);
+            if (std::isfinite(*r) && std::fabs(*r) > FLT_MAX) return "R is too large: " + excerpt(words_[2].text);
             out_.kind = Command::Kind::HostResetViewScale;
-            out_.ratio = static_cast<float>(r);
+            out_.ratio = static_cast<float>(*r);
             return std::nullopt;
         }
         if (words_.size() == 2 && words_[1].text == "saveShareCallback") {

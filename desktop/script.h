@@ -7,7 +7,7 @@
 //   drag X1 Y1 X2 Y2 S | drag @PICTURE X2 Y2 S
 //   key back
 //   background | foreground
-//   host resetViewScale R | host saveShareCallback
+//   host resetViewScale R | host saveShareCallback     (R: any float, nan, inf and -inf too)
 //   screenshot FILE | dump FILE
 // A '#' at the start of a word starts a comment that runs to the end of the line, so
 // "tap 10 20 # the button" works and a file name such as "shot#2.png" keeps its '#'.

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -653,6 +654,21 @@ TEST(GameRun, StartUpSplashTitleLevelSelectAndBack) {
 
 // The window path end to end on a virtual X display (skipped where xvfb-run is missing): the
 // script runs in real time in a real window, with whatever sound device the machine has.
+#ifdef GLIMMER_TEST_GAME
+// Whatever float a Java host may pass reaches the game, which keeps the ratio it had.
+TEST(GameRun, TheHostsOddViewScalesAreIgnored) {
+    const HeadlessRun run(GLIMMER_TEST_GAME,
+                          "wait 1\nhost resetViewScale nan\nhost resetViewScale inf\nhost resetViewScale -inf\n"
+                          "host resetViewScale 0\nhost resetViewScale -1e-400\ndump d.json\n");
+    ASSERT_EQ(run.status(), 0) << run.err();
+    EXPECT_EQ(run.json("d.json")["store"]["AdScaleRatio"], 1);
+    const std::vector<std::string> lines = linesOf(run.file("log.txt"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("SCALE AD ignored: ", 0) == 0; }),
+              5);
+}
+#endif
+
 TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
