@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -520,6 +521,17 @@ TEST(StandinRun, ADumpOrScreenshotOnAFullDiskFailsAndLeavesTheOldFileWhole) {
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.tmp")) << command;
         EXPECT_FALSE(std::filesystem::exists(dir.path() / "after.json")) << command;
     }
+}
+
+TEST(StandinRun, ADumpIntoAFifoNobodyReadsFailsInsteadOfHanging) {
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 0.1\ndump fifo\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const ChildResult result = desktoptest::runChild(
+        {kStandin, "--headless", "--assets", kAssets, "--data-dir", "data", "--script", "script.txt", "--log", "log.txt"},
+        dir);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "script line 2: dump fifo: cannot write fifo: No such device or address\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Runners, AnyGame, ::testing::ValuesIn(executables()),
