@@ -105,9 +105,10 @@ bool holdVideo() {
     return true;
 }
 
-void writeLine(std::FILE* f, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fputc('\n', f);
+// Writes one line; false when it did not all reach the file (errno says why).
+bool writeLine(std::FILE* f, std::string_view line) {
+    return std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputc('\n', f) != EOF &&
+           !std::ferror(f);
 }
 
 class Runner {
@@ -123,10 +124,10 @@ public:
         }
         if (!options_.script) {
             // Without a script a window runs until it is closed; headless has nothing to do.
-            while (window_ && !closed_) frame();
+            while (window_ && !closed_ && !outputFailure_) frame();
         }
         for (const Command& command : script) {
-            if (closed_) break;
+            if (closed_ || outputFailure_) break;
             if (const auto failure = execute(command)) {
                 complain(lineMessage(command, *failure));
                 shutDown();
@@ -134,6 +135,10 @@ public:
             }
         }
         shutDown();
+        if (outputFailure_) {
+            complain("glimmerparlor: " + *outputFailure_);
+            return kBadInput;
+        }
         return 0;
     }
 
@@ -146,11 +151,15 @@ private:
 
     // Start-up in the order the Android host drives it.
     int launch() {
-        if (log_) engine::setLogSink([f = log_.get()](std::string_view line) { writeLine(f, line); });
+        if (log_) {
+            engine::setLogSink([this](std::string_view line) {
+                if (!writeLine(log_.get(), line)) outputFailed("--log", options_.logFile);
+            });
+        }
         if (trace_) {
             engine::trace::setSink([this](std::string_view line) {
-                std::fprintf(trace_.get(), "t=%.3f ", time());
-                writeLine(trace_.get(), line);
+                if (std::fprintf(trace_.get(), "t=%.3f ", time()) < 0 || !writeLine(trace_.get(), line))
+                    outputFailed("--trace", options_.traceFile);
             });
         }
         engine::files::setSearchPaths({options_.assets});
@@ -217,8 +226,15 @@ private:
         window_.reset();
         engine::trace::setSink({});
         engine::setLogSink({});
-        trace_.reset();
-        log_.reset();
+        if (trace_ && std::fclose(trace_.release()) != 0) outputFailed("--trace", options_.traceFile);
+        if (log_ && std::fclose(log_.release()) != 0) outputFailed("--log", options_.logFile);
+    }
+
+    // Remembers the first failed write of the log or the trace: the run stops after the
+    // command it happened in and ends with status 2.
+    void outputFailed(const char* option, const std::optional<std::string>& path) {
+        if (!outputFailure_)
+            outputFailure_ = std::string("cannot write ") + option + " " + path.value_or("") + ": " + std::strerror(errno);
     }
 
     engine::Size designSize() const { return engine::Director::getInstance()->getWinSize(); }
@@ -282,10 +298,12 @@ private:
         return view()->designToView(box->center());
     }
 
+    // Screenshots and dumps are written whole or not at all (see files::writeWholeFile).
     std::optional<std::string> screenshot(const std::string& path) {
         const engine::DrawList& list = engine::Director::getInstance()->drawList();
+        std::string error;
         if (window_) {
-            if (!window_->saveScreenshot(list, designSize(), path)) return "cannot write " + path;
+            if (!window_->saveScreenshot(list, designSize(), path, &error)) return "cannot write " + path + ": " + error;
             return std::nullopt;
         }
         // Headless rasterises only here, into a renderer made at the first screenshot.
@@ -293,16 +311,14 @@ private:
             offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height);
         if (!offscreen_) return std::string("cannot make an offscreen renderer");
         offscreen_->render(list, designSize());
-        if (!offscreen_->saveScreenshot(path)) return "cannot write " + path;
+        if (!offscreen_->saveScreenshot(path, &error)) return "cannot write " + path + ": " + error;
         return std::nullopt;
     }
 
     std::optional<std::string> dump(const std::string& path) const {
-        File out(std::fopen(path.c_str(), "w"));
-        if (!out) return "cannot write " + path + ": " + std::strerror(errno);
         const std::string text = dumpGame(timeInMilliseconds()).dump(2) + "\n";
-        if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() || std::fflush(out.get()) != 0)
-            return "cannot write " + path + ": " + std::strerror(errno);
+        if (std::string error; !engine::files::writeWholeFile(path, text, &error))
+            return "cannot write " + path + ": " + error;
         return std::nullopt;
     }
 
@@ -384,6 +400,7 @@ private:
     File trace_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<engine::Renderer> offscreen_;
+    std::optional<std::string> outputFailure_;
     std::uint64_t frames_ = 0;
     bool background_ = false;
     bool closed_ = false;

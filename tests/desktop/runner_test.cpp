@@ -4,8 +4,14 @@
 // hold for any game also run against the real game executable when the build has it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -348,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "script line 2: dump no-such-folder/d.json: cannot write no-such-folder/d.json: "
                 "No such file or directory"},
         Impossible{"wait 0.5\nscreenshot no-such-folder/s.png\ndump after.json\n",
-                "script line 2: screenshot no-such-folder/s.png: cannot write no-such-folder/s.png"}));
+                "script line 2: screenshot no-such-folder/s.png: cannot write no-such-folder/s.png: "
+                "No such file or directory"}));
 
 // --- every executable -------------------------------------------------------------------------
 
@@ -384,6 +391,54 @@ TEST_P(AnyGame, HeadlessRunWithoutAScriptLaunchesAndEnds) {
         {GetParam(), "--headless", "--assets", kAssets, "--data-dir", "data", "--trace", "trace.txt"}, dir);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(readFile(dir.path() / "trace.txt").find("store flush"), std::string::npos);
+}
+
+// Output that cannot be written ends the run with status 2 and a message, whatever it was.
+TEST(StandinRun, OutputThatCannotBeWrittenFailsTheRun) {
+    for (const char* option : {"--trace", "--log"}) {
+        const HeadlessRun run(kStandin, "wait 0.5\n", {option, "/dev/full"});
+        EXPECT_EQ(run.status(), 2) << option;
+        EXPECT_EQ(run.err(), std::string("glimmerparlor: cannot write ") + option + " /dev/full: No space left on device\n");
+    }
+}
+
+// Files of at most this many bytes: a full disk in the middle of a write, to the process.
+class SmallDisk {
+public:
+    explicit SmallDisk(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);  // inherited: writes then fail instead of killing
+        const rlimit limit{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~SmallDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t previous_;
+};
+
+TEST(StandinRun, ADumpOrScreenshotOnAFullDiskFailsAndLeavesTheOldFileWhole) {
+    for (const char* command : {"dump", "screenshot"}) {
+        ScratchFolder dir;
+        writeFile(dir.path() / "script.txt", std::string("wait 1.5\n") + command + " out\ndump after.json\n");
+        writeFile(dir.path() / "out", "old");
+        ChildResult result;
+        {
+            const SmallDisk disk(2048);
+            result = desktoptest::runChild({kStandin, "--headless", "--assets", kAssets, "--data-dir", "data",
+                                            "--script", "script.txt", "--log", "log.txt"},
+                                           dir);
+        }
+        EXPECT_EQ(result.status, 2) << command;
+        EXPECT_EQ(result.err, "script line 2: " + std::string(command) + " out: cannot write out: File too large\n");
+        EXPECT_EQ(readFile(dir.path() / "out"), "old") << command;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.tmp")) << command;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "after.json")) << command;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runners, AnyGame, ::testing::ValuesIn(executables()),
