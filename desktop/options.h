@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::string> script;   // "-" is standard input
     std::optional<std::string> logFile;  // none: standard error
     std::optional<std::string> traceFile;
+    std::optional<std::string> recordFile;  // the session written as a script that replays it
     bool help = false;
 };
 

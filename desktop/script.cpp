@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "text.h"
@@ -45,6 +46,17 @@ std::vector<Word> splitWords(std::string_view line) {
         if (i > start) words.push_back({line.substr(start, i - start), start});
     }
     return words;
+}
+
+// A Java host can pass any float as a ratio, so R may also be one of these words.
+std::optional<double> nonFiniteRatio(std::string_view word) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    if (word == "nan") return nan;
+    if (word == "-nan") return -nan;
+    if (word == "inf") return inf;
+    if (word == "-inf") return -inf;
+    return std::nullopt;
 }
 
 // Parses one command line (comment removed, not empty). Returns the reason on failure.
@@ -154,7 +166,8 @@ private:
     std::optional<std::string> parseHost() {
         if (words_.size() == 3 && words_[1].text == "resetViewScale") {
             double r = 0;
-            if (auto e = number(2, "R", r)) return e;
+            if (auto nonFinite = nonFiniteRatio(words_[2].text)) r = *nonFinite;
+            else if (auto e = number(2, "R", r)) return e;
             out_.kind = Command::Kind::HostResetViewScale;
             out_.ratio = static_cast<float>(r);
             return std::nullopt;
@@ -178,6 +191,32 @@ private:
     Command& out_;
 };
 
+// A command that runs exactly one frame, which a "+ COMMAND" can join.
+bool runsOneFrame(Command::Kind kind) {
+    using Kind = Command::Kind;
+    return kind != Kind::Wait && kind != Kind::Tap && kind != Kind::Drag;
+}
+
+// A command that only queues input, as a "+ COMMAND" must be.
+bool queuesInput(Command::Kind kind) {
+    using Kind = Command::Kind;
+    return runsOneFrame(kind) && kind != Kind::Screenshot && kind != Kind::Dump;
+}
+
+// One line, possibly "+ COMMAND", after the commands read so far. Returns the reason on failure.
+std::optional<std::string> parseLine(std::string_view line, const std::vector<Command>& before, Command& out) {
+    const bool plus = line.starts_with('+') && (line.size() == 1 || isSpace(line[1]));
+    if (!plus) return LineParser(line, out).parse();
+    out.sameFrame = true;
+    const std::string_view joined = trim(line.substr(1));
+    if (joined.empty()) return "expected a command after +";
+    if (auto reason = LineParser(joined, out).parse()) return reason;
+    if (!queuesInput(out.kind)) return "+ takes only down, move, up, key back, background, foreground or host";
+    if (before.empty() || !runsOneFrame(before.back().kind))
+        return "+ must follow a command of one frame (not wait, tap or drag)";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string lineMessage(const Command& command, std::string_view reason) {
@@ -198,7 +237,7 @@ ParsedScript parseScript(std::string_view text) {
         Command command;
         command.line = number;
         command.text = std::string(trim(raw));
-        if (auto reason = LineParser(line, command).parse()) {
+        if (auto reason = parseLine(line, out.commands, command)) {
             out.error = lineMessage(command, *reason);
             out.commands.clear();
             return out;

@@ -151,8 +151,8 @@ protected:
     std::unique_ptr<desktop::Window> window;
     Recorder* recorder = nullptr;
     std::vector<std::string> lifecycleSeen;
-    desktop::Window::Lifecycle lifecycle{[this] { lifecycleSeen.push_back("background"); },
-                                         [this] { lifecycleSeen.push_back("foreground"); }};
+    desktop::Window::Lifecycle lifecycle{.background = [this] { lifecycleSeen.push_back("background"); },
+                                         .foreground = [this] { lifecycleSeen.push_back("foreground"); }};
 };
 
 TEST_F(WindowInput, OpensNoLargerThanTheScreenKeepingItsAspect) {
