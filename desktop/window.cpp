@@ -81,6 +81,17 @@ engine::Vec2 Window::toView(float x, float y) const {
 
 bool Window::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
+void Window::toggleFullScreen() {
+    if (!fullScreen()) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager nothing gives the window its old size back.
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
+}
+
 bool Window::pumpEvents(const Lifecycle& lifecycle) {
     using engine::TouchPhase;
     auto touch = [&](TouchPhase phase, int id, engine::Vec2 viewPoint) {
@@ -152,8 +163,7 @@ bool Window::pumpEvents(const Lifecycle& lifecycle) {
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
-                    SDL_SetWindowFullscreen(window_, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullScreen();
                 break;
             case SDL_KEYUP:
                 if (!isBackKey(e.key.keysym.sym)) break;

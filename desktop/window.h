@@ -60,10 +60,13 @@ private:
     Window(SDL_Window* window, std::unique_ptr<engine::Renderer> renderer);
     // Window coordinates (SDL's mouse units) to view pixels.
     engine::Vec2 toView(float x, float y) const;
+    // Full screen on, or off again at the size the window had before.
+    void toggleFullScreen();
 
     SDL_Window* window_;
     std::unique_ptr<engine::Renderer> renderer_;
     bool mouseDown_ = false;
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to return to from full screen
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id while it is down
 };
 

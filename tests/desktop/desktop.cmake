@@ -31,3 +31,12 @@ glimmer_test(desktop_window_test
   LIBS ${GLIMMER_ENGINE_LIBRARIES} PkgConfig::SDL2
 )
 target_include_directories(desktop_window_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
+
+# The same window tests on a virtual X display, where hiding the window and full screen go
+# through a real display server (only where xvfb-run is installed).
+find_program(GLIMMER_XVFB_RUN xvfb-run)
+if(GLIMMER_XVFB_RUN)
+  add_test(NAME desktop_window_test_on_x11
+    COMMAND ${GLIMMER_XVFB_RUN} -a -s "-screen 0 1024x1024x24"
+            env SDL_VIDEODRIVER=x11 $<TARGET_FILE:desktop_window_test>)
+endif()
