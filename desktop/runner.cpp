@@ -496,17 +496,17 @@ int runMain(int argc, char** argv) {
     }
 
     std::string error;
+    File record;
+    if (o.recordFile && !(record = openForWriting(*o.recordFile, "--record", error))) {
+        complain("glimmerparlor: " + error);
+        return kBadInput;
+    }
     File log, trace;
     if (o.logFile && !(log = openForWriting(*o.logFile, "--log", error))) {
         complain("glimmerparlor: " + error);
         return kBadInput;
     }
     if (o.traceFile && !(trace = openForWriting(*o.traceFile, "--trace", error))) {
-        complain("glimmerparlor: " + error);
-        return kBadInput;
-    }
-    File record;
-    if (o.recordFile && !(record = openForWriting(*o.recordFile, "--record", error))) {
         complain("glimmerparlor: " + error);
         return kBadInput;
     }

@@ -266,6 +266,24 @@ TEST(StandinRun, DragMovesOncePerFrameAlongTheLineAndEveryTouchEventTakesAFrame)
     EXPECT_TRUE(has({106, "store set touchX 50"}));
 }
 
+TEST(StandinRun, APlusLineSharesTheFrameOfTheLineBeforeAndRatiosMayBeAnyFloat) {
+    const HeadlessRun run(kStandin,
+                          "wait 1.2\n"
+                          "down 0 384 512\n"
+                          "+ up 0 384 512\n"  // a tap within one frame
+                          "host resetViewScale -inf\n"
+                          "+ host resetViewScale nan\n"
+                          "host resetViewScale inf\n");
+    ASSERT_EQ(run.status(), 0) << run.err();
+    const auto trace = parseTrace(run.trace());
+    auto has = [&](const TraceLine& line) { return std::find(trace.begin(), trace.end(), line) != trace.end(); };
+    EXPECT_TRUE(has({72, "store set homeTapped true"})) << run.trace();
+    EXPECT_TRUE(has({73, "store set AdScaleRatio -inf"})) << run.trace();
+    EXPECT_TRUE(has({73, "store set AdScaleRatio nan"})) << run.trace();
+    EXPECT_TRUE(has({74, "store set AdScaleRatio inf"})) << run.trace();
+    EXPECT_FALSE(has({74, "store set AdScaleRatio nan"})) << run.trace();
+}
+
 TEST(StandinRun, BackgroundStopsGameTimeWhileRunnerTimeGoesOn) {
     // The same game time (150 running frames) reached straight and with a second in the
     // background: 63 frames stand still (the background frame, 60 waited, two dumps).
@@ -385,6 +403,58 @@ TEST_P(AnyGame, SameSeedAndScriptGiveTheSameTraceDumpAndPictures) {
     }
 }
 
+// The options a recording's first line names ("# --seed N --window WxH"), as arguments.
+std::vector<std::string> replayOptions(const std::string& recording) {
+    const std::string first = recording.substr(0, recording.find('\n'));
+    EXPECT_TRUE(first.starts_with("# --seed ")) << first;
+    std::vector<std::string> out;
+    std::istringstream words(first.substr(2));
+    for (std::string word; words >> word;) out.push_back(word);
+    return out;
+}
+
+TEST_P(AnyGame, ARecordedSessionReplaysToTheSameTraceAndDumpEveryTime) {
+    // Points off the pixel grid, several fingers and events in one frame, a non-finite host
+    // ratio and the background: everything a recording has to write back exactly.
+    const std::string script =
+        "wait 2.9\n"
+        "tap 384 924\n"
+        "drag 100.25 500 600 433.3 0.3\n"
+        "down 1 10.123457 20\n"
+        "+ down 2 700.125 1000\n"
+        "move 2 650.5 990.75\n"
+        "up 2 650.5 990.75\n"
+        "+ up 1 10.123457 20.000002\n"
+        "+ host saveShareCallback\n"
+        "host resetViewScale nan\n"  // squashes the stand-in to nothing: touches find no point
+        "background\n"
+        "wait 0.5\n"
+        "foreground\n"
+        "host resetViewScale 0.8\n"
+        "key back\n"
+        "wait 1.5\n"
+        "dump dump.json\n"
+        "wait 0.25\n";
+    const HeadlessRun original(GetParam(), script, {"--record", "recording.txt", "--window", "600x800"});
+    ASSERT_EQ(original.status(), 0) << original.err();
+    const std::string recording = original.file("recording.txt");
+    EXPECT_TRUE(recording.starts_with("# --seed 7 --window 600x800\n")) << recording;
+    EXPECT_NE(recording.find("\n+ host saveShareCallback\nhost resetViewScale nan\n"), std::string::npos)
+        << recording;
+    EXPECT_NE(recording.find("\ndump dump.json\n"), std::string::npos) << recording;
+
+    std::vector<std::string> options = replayOptions(recording);
+    options.insert(options.end(), {"--record", "again.txt"});
+    const HeadlessRun one(GetParam(), recording, options), two(GetParam(), recording, options);
+    ASSERT_EQ(one.status(), 0) << one.err();
+    ASSERT_EQ(two.status(), 0) << two.err();
+    EXPECT_TRUE(one.trace() == two.trace()) << "two replays differ";
+    EXPECT_EQ(linesOf(one.trace()), linesOf(original.trace()));
+    EXPECT_EQ(one.file("dump.json"), original.file("dump.json"));
+    // A replay recorded is the recording itself.
+    EXPECT_EQ(one.file("again.txt"), recording);
+}
+
 TEST_P(AnyGame, HeadlessRunWithoutAScriptLaunchesAndEnds) {
     ScratchFolder dir;
     const auto result = desktoptest::runChild(
@@ -485,6 +555,15 @@ const BadInput kBadInputs[] = {
      "script line 1: host showAd: expected host resetViewScale R or host saveShareCallback"},
     {"DumpWithoutFile", {}, "dump\n", "script line 1: dump: expected dump FILE"},
     {"BackgroundWithArgument", {}, "background now\n", "script line 1: background now: expected background alone"},
+    {"PlusFirst", {}, "+ down 0 1 1\n",
+     "script line 1: + down 0 1 1: + must follow a command of one frame (not wait, tap or drag)"},
+    {"PlusAfterWait", {}, "wait 1\n+ key back\n",
+     "script line 2: + key back: + must follow a command of one frame (not wait, tap or drag)"},
+    {"PlusOfAWait", {}, "key back\n+ wait 1\n",
+     "script line 2: + wait 1: + takes only down, move, up, key back, background, foreground or host"},
+    {"PlusAlone", {}, "key back\n+\n", "script line 2: +: expected a command after +"},
+    {"UnwritableRecording", {"--record", "no-such-folder/r.txt"}, "",
+     "glimmerparlor: cannot write --record no-such-folder/r.txt: No such file or directory"},
 };
 
 void PrintTo(const BadInput& bad, std::ostream* out) { *out << bad.name; }
@@ -625,6 +704,33 @@ TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
     EXPECT_EQ(be32(16), 768u);
     EXPECT_EQ(be32(20), 1024u);
     EXPECT_EQ(Json::parse(readFile(dir.path() / "dump.json"))["scene"], "StandinHome");
+}
+
+// A session played in a window (here by a script, in real time, with no seed given) and
+// recorded replays headless to the very same trace, line for line.
+TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt",
+              "wait 1.2\ntap @Home.png\ndrag 100 100 333.5 400 0.2\ndown 1 5 5\n+ down 2 40.75 60\n"
+              "up 2 40.75 60\n+ up 1 5.333333 5.0000005\nhost resetViewScale 0.5\nbackground\nwait 0.3\nforeground\n"
+              "key back\nwait 0.2\ndump dump.json\nwait 0.1\n");
+    const auto result = desktoptest::runChild(
+        {"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", kStandin, "--assets", kAssets, "--data-dir", "data",
+         "--script", "script.txt", "--trace", "trace.txt", "--record", "recording.txt"},
+        dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string recording = readFile(dir.path() / "recording.txt");
+    const std::vector<std::string> options = replayOptions(recording);
+    ASSERT_EQ(options.size(), 4u) << recording;
+    EXPECT_EQ(options[2] + " " + options[3], "--window 768x1024");
+
+    const HeadlessRun replay(kStandin, recording, options);
+    ASSERT_EQ(replay.status(), 0) << replay.err();
+    const std::vector<std::string> played = linesOf(readFile(dir.path() / "trace.txt"));
+    EXPECT_GT(played.size(), 20u);
+    EXPECT_EQ(linesOf(replay.trace()), played);
+    EXPECT_EQ(replay.file("dump.json"), readFile(dir.path() / "dump.json"));
 }
 
 TEST(WindowRun, WithoutADisplayRefusesInsteadOfRunningUnseen) {
