@@ -275,7 +275,7 @@ private:
         director->mainLoop(kFrame);
         ++frames_;
         if (window_) {
-            stepClock_.advance(realSeconds());
+            stepClock_.advance(realNanoseconds());
             if (!stepClock_.due()) window_->present(director->drawList(), designSize());
         }
     }
@@ -284,16 +284,17 @@ private:
         for (std::int64_t i = 0; i < n && !closed_; ++i) frame();
     }
 
-    static double realSeconds() {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    static std::int64_t realNanoseconds() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 
     // Sleeps until the window's clock has a whole step due, and takes it.
     void waitForStep() {
-        stepClock_.advance(realSeconds());
+        stepClock_.advance(realNanoseconds());
         while (!stepClock_.due()) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(stepClock_.untilDue()));
-            stepClock_.advance(realSeconds());
+            std::this_thread::sleep_for(std::chrono::nanoseconds(stepClock_.untilDueNs()));
+            stepClock_.advance(realNanoseconds());
         }
         stepClock_.take();
     }
@@ -451,7 +452,7 @@ private:
     bool background_ = false;
     bool closed_ = false;
     std::uint32_t seed_ = 0;  // the seed actually used
-    StepClock stepClock_{kFrame, 0.25};
+    StepClock stepClock_{60, 250'000'000};  // 1/60 s steps; a stall beyond 0.25 s is forgotten
 };
 
 }  // namespace

@@ -40,3 +40,10 @@ if(GLIMMER_XVFB_RUN)
     COMMAND ${GLIMMER_XVFB_RUN} -a -s "-screen 0 1024x1024x24"
             env SDL_VIDEODRIVER=x11 $<TARGET_FILE:desktop_window_test>)
 endif()
+
+# How a session is written down, and the window's step clock.
+glimmer_test(desktop_recording_test
+  SOURCES desktop/recording_test.cpp ${PROJECT_SOURCE_DIR}/desktop/recording.cpp
+  LIBS ${GLIMMER_ENGINE_LIBRARIES}
+)
+target_include_directories(desktop_recording_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)

@@ -636,6 +636,22 @@ TEST(GameRun, StartUpSplashTitleLevelSelectAndBack) {
     EXPECT_NE(log[1].find("displayInterstitial"), std::string::npos);
 }
 
+// Without --seed the recording names the seed the run drew, so the sparkle's particles fly the
+// same way in the replay: the pictures match.
+TEST(GameRun, ARecordingWithoutAGivenSeedNamesTheSeedItRanWith) {
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 3\ntap 384 924\nwait 0.2\nscreenshot sparkle.png\n");
+    const ChildResult result = desktoptest::runChild(
+        {GLIMMER_TEST_GAME, "--headless", "--assets", kAssets, "--data-dir", "data", "--script", "script.txt",
+         "--record", "recording.txt"},
+        dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string recording = readFile(dir.path() / "recording.txt");
+    const HeadlessRun replay(GLIMMER_TEST_GAME, recording, replayOptions(recording));
+    ASSERT_EQ(replay.status(), 0) << replay.err();
+    EXPECT_TRUE(replay.file("sparkle.png") == readFile(dir.path() / "sparkle.png")) << "the sparkle differs";
+}
+
 // The headless makeup tour that ./play runs: an item picked in each of the nine categories
 // (scrolling the tool bar and two rows on the way) ends on the character and in the log.
 TEST(GameRun, TheMakeupScriptPicksAnItemInEveryCategory) {
