@@ -70,16 +70,22 @@ bool readScript(const std::string& path, std::string& out, std::string& error) {
     File owned;
     std::FILE* in = stdin;
     if (path != "-") {
-        owned.reset(std::fopen(path.c_str(), "rb"));
+        owned.reset(std::fopen(path.c_str(), "rbe"));
         if (!owned) {
             error = "cannot read script " + path + ": " + std::strerror(errno);
             return false;
         }
         in = owned.get();
     }
-    char buffer[4096];
+    char buffer[65536];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) out.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        out.append(buffer, n);
+        if (out.size() > kMaxScriptBytes) {
+            error = "cannot read script " + path + ": it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+            return false;
+        }
+    }
     if (std::ferror(in)) {
         error = "cannot read script " + path + ": " + std::strerror(errno);
         return false;
@@ -87,9 +93,10 @@ bool readScript(const std::string& path, std::string& out, std::string& error) {
     return true;
 }
 
-// A line-buffered file for the log or the trace, so a crash loses no finished line.
+// A line-buffered file for the log or the trace, so a crash loses no finished line. Like every
+// file the runner opens, it is closed on exec: programs the game starts inherit none of them.
 File openForWriting(const std::string& path, const std::string& option, std::string& error) {
-    File f(std::fopen(path.c_str(), "w"));
+    File f(std::fopen(path.c_str(), "we"));
     if (!f) {
         error = "cannot write " + option + " " + path + ": " + std::strerror(errno);
         return f;
@@ -175,6 +182,9 @@ private:
 
         if (options_.headless) {
             engine::platform::preferHeadlessDrivers();
+            // Headless reads no events, so SDL's handlers (which turn SIGINT and SIGTERM into a
+            // quit event) would make the run ignore them: keep the default, which ends it.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             // Nothing is opened headless: the engine's "url open" trace line is the record.
             engine::Application::setUrlOpener([](const std::string&) { return true; });
         } else {

@@ -153,6 +153,20 @@ std::string pngWithRunawayChunk() {
     return png;
 }
 
+// A PNG whose image data chunk holds only its first half, well formed otherwise: it fails in
+// the middle of decoding the rows.
+std::string pngWithHalfTheImageData() {
+    const std::string png = encoded(false);
+    const std::size_t idat = png.find("IDAT") - 4;
+    const auto* p = reinterpret_cast<const unsigned char*>(png.data() + idat);
+    const std::uint32_t length = (std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    std::string chunk = std::string(4, '\0') + "IDAT" + png.substr(idat + 8, length / 2) + std::string(4, '\0');
+    putBigEndian32(chunk, 0, length / 2);
+    putBigEndian32(chunk, chunk.size() - 4,
+                   static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), length / 2 + 4)));
+    return png.substr(0, idat) + chunk + png.substr(png.find("IEND") - 4);
+}
+
 struct DamagedPicture {
     const char* file;
     std::string bytes;
@@ -166,6 +180,9 @@ TEST_F(Pictures, DamagedPicturesAreRefusedBeforeDecodingWithOneLineEach) {
         {"tall.png", pngClaiming(1, Texture::kMaxSide + 1), "1 x 8193"},
         {"overbudget.png", pngClaiming(5000, 5000), "5000 x 5000"},
         {"runaway-chunk.png", pngWithRunawayChunk(), "more than the data holds"},
+        {"cut.png", encoded(false).substr(0, 60), "more than the data holds"},
+        {"half.png", pngWithHalfTheImageData(), "image data"},
+        {"cut.jpg", encoded(true).substr(0, 300), "SOS"},
         {"flat.png", pngClaiming(0, 4), "IHDR"},
         {"flat.jpg", jpegClaiming(0, 4), "Empty JPEG"},
         {"flat.pnm", "P6\n0 4\n255\n", "PNG or JPEG"},

@@ -56,9 +56,9 @@ void pngFailed(png_structp png, png_const_charp message) {
 
 void pngWarned(png_structp, png_const_charp) {}
 
-// The decode proper; libpng jumps back here on any error. Only `out` (through its pointer)
-// changes after setjmp, so nothing is left undefined by the jump.
-bool readPng(png_structp png, png_infop info, Decoded* out, std::string* problem) {
+// The decode proper; libpng jumps back here on any error. Nothing with a destructor lives in
+// this frame (the caller owns `out` and `rows`), so the jump skips none and leaks nothing.
+bool readPng(png_structp png, png_infop info, Decoded* out, std::vector<png_bytep>* rows, std::string* problem) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
@@ -76,9 +76,9 @@ bool readPng(png_structp png, png_infop info, Decoded* out, std::string* problem
     out->width = static_cast<int>(w);
     out->height = static_cast<int>(h);
     out->rgba.resize(static_cast<std::size_t>(w) * h * 4);
-    std::vector<png_bytep> rows(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = out->rgba.data() + static_cast<std::size_t>(y) * w * 4;
-    png_read_image(png, rows.data());
+    rows->resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = out->rgba.data() + static_cast<std::size_t>(y) * w * 4;
+    png_read_image(png, rows->data());
     return true;
 }
 
@@ -113,7 +113,8 @@ std::optional<Decoded> decodePng(const std::string& bytes, std::string& problem)
     PngInput in{bytes};
     png_set_read_fn(png, &in, readPngBytes);
     Decoded out;
-    const bool ok = readPng(png, info, &out, &problem);
+    std::vector<png_bytep> rows;
+    const bool ok = readPng(png, info, &out, &rows, &problem);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) return std::nullopt;
     return out;

@@ -92,8 +92,11 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
     };
     struct stat info;
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        // Opened without blocking, so a FIFO nobody reads fails instead of hanging; written
+        // with blocking, so a busy pipe is waited for.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) return failed(std::strerror(errno));
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         const bool written = writeAll(fd, bytes);
         const int writeError = errno;
         if (::close(fd) != 0 && written) return failed(std::strerror(errno));

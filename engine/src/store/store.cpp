@@ -44,8 +44,9 @@ ReadResult readFile(const std::string& path, std::string& out, int& error) {
         return (error == ENOENT || error == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : kNotRegular;
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : kNotRegular;
         ::close(fd);
         return ReadResult::Failed;
     }
