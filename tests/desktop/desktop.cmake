@@ -16,6 +16,14 @@ target_compile_definitions(desktop_test PRIVATE
   GLIMMER_TEST_STANDIN="$<TARGET_FILE:glimmerparlor_standin>"
   GLIMMER_TEST_ASSET_DIR="${GLIMMER_ASSET_DIR}"
 )
+# A player at an X display (mouse, keys, hiding the window) for the window runs under xvfb-run.
+find_package(X11)
+if(X11_FOUND)
+  add_executable(x_player ${CMAKE_CURRENT_LIST_DIR}/x_player/x_player.cpp)
+  target_link_libraries(x_player PRIVATE X11::X11)
+  add_dependencies(desktop_test x_player)
+  target_compile_definitions(desktop_test PRIVATE GLIMMER_TEST_X_PLAYER="$<TARGET_FILE:x_player>")
+endif()
 if(TARGET glimmerparlor)
   add_dependencies(desktop_test glimmerparlor)
   target_compile_definitions(desktop_test PRIVATE GLIMMER_TEST_GAME="$<TARGET_FILE:glimmerparlor>"

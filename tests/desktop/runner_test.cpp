@@ -869,6 +869,40 @@ TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
     EXPECT_EQ(replay.file("dump.json"), readFile(dir.path() / "dump.json"));
 }
 
+#ifdef GLIMMER_TEST_X_PLAYER
+// A person at the window: a click, hiding the window and showing it again, the Escape key. The
+// hidden window sends the game to the background (the stand-in pauses its music) and back, and
+// the recording of it all replays headless to the same trace.
+TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 4\n");  // the window stays open for 4 s
+    const std::string game = kStandin + " --assets '" + kAssets +
+                             "' --data-dir data --script script.txt --trace trace.txt --record recording.txt";
+    const std::string player = std::string("'") + GLIMMER_TEST_X_PLAYER +
+                               "' sleep 1300 click 384 512 sleep 200 hide sleep 300 show sleep 200 key Escape";
+    const auto result = desktoptest::runChild(
+        {"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", "sh", "-c", game + " & " + player + " && wait $!"}, dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    const std::string recording = readFile(dir.path() / "recording.txt");
+    std::vector<std::string> commands;
+    for (const std::string& line : linesOf(recording))
+        if (!line.starts_with("wait ") && !line.starts_with("#")) commands.push_back(line);
+    EXPECT_EQ(commands, (std::vector<std::string>{"down 0 384 512", "up 0 384 512", "background", "foreground",
+                                                  "key back"}))
+        << recording;
+    const std::string played = readFile(dir.path() / "trace.txt");
+    const auto pause = played.find(" music pause\n"), resume = played.find(" music resume\n");
+    EXPECT_NE(pause, std::string::npos) << played;
+    EXPECT_GT(resume, pause) << played;
+
+    const HeadlessRun replay(kStandin, recording, replayOptions(recording));
+    ASSERT_EQ(replay.status(), 0) << replay.err();
+    EXPECT_EQ(linesOf(replay.trace()), linesOf(played));
+}
+#endif
+
 TEST(WindowRun, WithoutADisplayRefusesInsteadOfRunningUnseen) {
     ScratchFolder dir;
     const auto result = desktoptest::runChild(
