@@ -817,14 +817,22 @@ TEST(GameRun, TheHostsOddViewScalesAreIgnored) {
 }
 #endif
 
+bool hasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// The stand-in in a window on a virtual X display, running script.txt of `dir` with its trace
+// in trace.txt; `options` come after the usual ones.
+ChildResult runInWindow(const ScratchFolder& dir, const std::vector<std::string>& options) {
+    std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", kStandin, "--assets", kAssets,
+                                  "--data-dir", "data", "--script", "script.txt", "--trace", "trace.txt"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return desktoptest::runChild(argv, dir);
+}
+
 TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 1.2\ntap @Home.png\nscreenshot shot.png\ndump dump.json\n");
-    const auto result = desktoptest::runChild(
-        {"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", kStandin, "--assets", kAssets, "--data-dir", "data",
-         "--script", "script.txt", "--trace", "trace.txt", "--log", "log.txt"},
-        dir);
+    const auto result = runInWindow(dir, {"--log", "log.txt"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string trace = readFile(dir.path() / "trace.txt");
     EXPECT_NE(trace.find("t=1.000 scene StandinHome\n"), std::string::npos) << trace;
@@ -845,16 +853,13 @@ TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
 // A session played in a window (here by a script, in real time, with no seed given) and
 // recorded replays headless to the very same trace, line for line.
 TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt",
               "wait 1.2\ntap @Home.png\ndrag 100 100 333.5 400 0.2\ndown 1 5 5\n+ down 2 40.75 60\n"
               "up 2 40.75 60\n+ up 1 5.333333 5.0000005\nhost resetViewScale 0.5\nbackground\nwait 0.3\nforeground\n"
               "key back\nwait 0.2\ndump dump.json\nwait 0.1\n");
-    const auto result = desktoptest::runChild(
-        {"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", kStandin, "--assets", kAssets, "--data-dir", "data",
-         "--script", "script.txt", "--trace", "trace.txt", "--record", "recording.txt"},
-        dir);
+    const auto result = runInWindow(dir, {"--record", "recording.txt"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string recording = readFile(dir.path() / "recording.txt");
     const std::vector<std::string> options = replayOptions(recording);
@@ -874,7 +879,7 @@ TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
 // hidden window sends the game to the background (the stand-in pauses its music) and back, and
 // the recording of it all replays headless to the same trace.
 TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 4\n");  // the window stays open for 4 s
     const std::string game = kStandin + " --assets '" + kAssets +

@@ -19,7 +19,7 @@
 
 namespace {
 
-// The top-level window named `name` under `parent`, or 0.
+// The shown window named `name` under `parent`, or 0.
 Window findWindow(Display* display, Window parent, const char* name) {
     Window root = 0, up = 0, *children = nullptr;
     unsigned int count = 0;
@@ -28,13 +28,23 @@ Window findWindow(Display* display, Window parent, const char* name) {
     for (unsigned int i = 0; i < count && !found; ++i) {
         char* title = nullptr;
         if (XFetchName(display, children[i], &title) && title) {
-            if (std::strcmp(title, name) == 0) found = children[i];
+            XWindowAttributes attributes;
+            if (std::strcmp(title, name) == 0 && XGetWindowAttributes(display, children[i], &attributes) &&
+                attributes.map_state == IsViewable)
+                found = children[i];
             XFree(title);
         }
         if (!found) found = findWindow(display, children[i], name);
     }
     if (children) XFree(children);
     return found;
+}
+
+// An X request that failed; while looking for the window, one that vanished is no failure.
+bool failed = false;
+int noteError(Display*, XErrorEvent*) {
+    failed = true;
+    return 0;
 }
 
 void sleepMs(long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -83,11 +93,18 @@ int main(int argc, char** argv) {
         std::fputs("x_player: cannot open the display\n", stderr);
         return 1;
     }
+    // The game may make its window twice while it sets up drawing: the one to act on is the
+    // one still shown a little later.
+    XSetErrorHandler(noteError);
     Window window = 0;
-    for (int i = 0; i < 1000 && !window; ++i) {
-        window = findWindow(display, DefaultRootWindow(display), "glimmerparlor");
-        if (!window) sleepMs(10);
+    for (int i = 0; i < 100; ++i) {
+        const Window seen = findWindow(display, DefaultRootWindow(display), "glimmerparlor");
+        if (seen && seen == window) break;
+        window = seen;
+        sleepMs(100);
     }
+    XSync(display, False);
+    failed = false;
     if (!window) {
         std::fputs("x_player: no window glimmerparlor appeared\n", stderr);
         return 1;
@@ -125,6 +142,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    XSync(display, False);
     XCloseDisplay(display);
-    return 0;
+    if (failed) std::fputs("x_player: the X server refused an action\n", stderr);
+    return failed ? 1 : 0;
 }
