@@ -280,3 +280,6 @@ TEST_F(WindowInput, TheFrameFollowsTheWindowAndClosingEndsIt) {
 // Sanitizer builds: this toolchain's LeakSanitizer misreads the dynamic TLS of the GL driver
 // loaded at run time and can crash at exit; without tracking __tls_get_addr it scans it as heap.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+// On an X display SDL opens D-Bus, which keeps a buffer that only SDL_Quit hands back; the
+// tests leave SDL's video up to the end (see VideoHeld).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
