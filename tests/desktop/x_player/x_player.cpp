@@ -56,12 +56,11 @@ void send(Display* display, Window window, XEvent& event, long mask) {
     XFlush(display);
 }
 
+// The events below leave zero what zero means here: no subwindow, the current time.
 void pointer(Display* display, Window window, int type, int x, int y, unsigned int state) {
     XEvent e{};
     e.type = type;
     e.xbutton.root = DefaultRootWindow(display);
-    e.xbutton.subwindow = None;
-    e.xbutton.time = CurrentTime;
     e.xbutton.x = x;
     e.xbutton.y = y;
     e.xbutton.same_screen = True;
@@ -79,7 +78,6 @@ void key(Display* display, Window window, int type, unsigned int keycode) {
     XEvent e{};
     e.type = type;
     e.xkey.root = DefaultRootWindow(display);
-    e.xkey.time = CurrentTime;
     e.xkey.same_screen = True;
     e.xkey.keycode = keycode;
     send(display, window, e, type == KeyPress ? KeyPressMask : KeyReleaseMask);
