@@ -36,6 +36,8 @@ std::string usage() {
            "  --script FILE      run the commands of FILE ('-' for standard input), then exit\n"
            "  --log FILE         write the engine's log lines to FILE instead of standard error\n"
            "  --trace FILE       write a line per platform call and notable engine event\n"
+           "  --record FILE      write what the player (or the script) did as a script that\n"
+           "                     replays the session (--headless with the options of its first line)\n"
            "  --help             show this text\n";
 }
 
@@ -71,7 +73,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
         const bool known = name == "--renderer" ||
                            name == "--assets" || name == "--data-dir" || name == "--window" ||
                            name == "--seed" || name == "--script" || name == "--log" ||
-                           name == "--trace";
+                           name == "--trace" || name == "--record";
         if (!known) {
             if (name.starts_with("-") && name != "-") return fail("unknown option " + args[i]);
             return fail("unexpected argument " + args[i]);
@@ -99,8 +101,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
             o.renderer = *v == "gl" ? "opengl" : "software";
         } else if (name == "--log") {
             o.logFile = *v;
-        } else {
+        } else if (name == "--trace") {
             o.traceFile = *v;
+        } else {
+            o.recordFile = *v;
         }
     }
     return out;
