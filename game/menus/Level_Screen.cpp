@@ -1,7 +1,5 @@
 #include "menus/Level_Screen.h"
 
-#include <cstdio>
-
 #include "app/SceneIdioms.h"
 #include "bridge/CommanBridge.h"
 #include "dressup/DressupView.h"
@@ -58,9 +56,7 @@ bool Level_Screen::init() {
     addBackgroundShine(this);
 
     for (int n = 1; n <= 3; ++n) {
-        char picture[32];
-        std::snprintf(picture, sizeof picture, kLevelButtonPattern, n);
-        _Level_Button[n] = Sprite::create(picture);
+        _Level_Button[n] = Sprite::create(numberedPicture(kLevelButtonPattern, n));
         _Level_Button[n]->setPosition(at(kLevelButtonPlaced));
         addChild(_Level_Button[n], 0);
         _Level_Button[n]->setScale(fit);

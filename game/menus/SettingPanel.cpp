@@ -1,7 +1,5 @@
 #include "menus/SettingPanel.h"
 
-#include <cstdio>
-
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "app/SceneIdioms.h"
@@ -44,8 +42,7 @@ bool SettingPanel::init() {
     _Panel_Open = 0;
 
     for (int i = 0; i < 3; ++i) {
-        char picture[32];
-        std::snprintf(picture, sizeof picture, kButtonPattern, i + 1);
+        const std::string picture = numberedPicture(kButtonPattern, i + 1);
         _Setting_Item[i] = MenuItemImage::create(picture, picture, [this](MenuItemImage* b) { settingAction(b); });
         _Setting_Item[i]->setScale(fitScaleMean());
         _Setting_Item[i]->setTag(kSettingTag + i);

@@ -19,7 +19,6 @@ constexpr float kPageWidth = 768;
 constexpr float kPageSlideSeconds = 0.5f;
 constexpr int kFirstPage = 1;
 constexpr int kLastPage = 4;
-constexpr std::uint8_t kBright = 255;
 constexpr std::uint8_t kDimmed = 150;
 constexpr std::uint8_t kGone = 0;
 constexpr int kPickableAbove = 250;  // a locked icon stands at 150

@@ -2,7 +2,6 @@
 // tables below; the settings overlay last, over everything.
 #include "spa/Spa_view.h"
 
-#include <cstdio>
 #include <optional>
 #include <variant>
 
@@ -82,7 +81,6 @@ constexpr Vec2 kTrayPos[16] = {
     {2930, 90}, {3140, 125}, {3465, 95},  {3720, 100},
 };
 constexpr int kTrayTools = 15;
-constexpr int kLockedOpacity = 150;
 constexpr int kLockedTowels[] = {3, 9, 12};
 constexpr int kPimpleTool = 5;
 constexpr int kTweezers = 6;
@@ -261,15 +259,12 @@ bool Spa_view::init() {
 
 void Spa_view::buildTrayTools() {
     for (int i = 1; i <= kTrayTools; ++i) {
-        char picture[32];
-        std::snprintf(picture, sizeof picture, kRows[13].file, i);
-        _P_Tool[i] = static_cast<Sprite*>(buildRow(*this, kRows[13], picture, _Tray_Pos[i], {}));
-        std::snprintf(picture, sizeof picture, kRows[14].file, i);
-        _Use_Tool[i] = static_cast<Sprite*>(buildRow(*this, kRows[14], picture, {}, parkPoint()));
+        _P_Tool[i] = static_cast<Sprite*>(buildRow(*this, kRows[13], numberedPicture(kRows[13].file, i).c_str(), _Tray_Pos[i], {}));
+        _Use_Tool[i] = static_cast<Sprite*>(buildRow(*this, kRows[14], numberedPicture(kRows[14].file, i).c_str(), {}, parkPoint()));
     }
     // The soap shows through _P_Tool_1B; its own icon stays, invisible, as a second target.
     _P_Tool[1]->setVisible(false);
-    for (int towel : kLockedTowels) _P_Tool[towel]->setOpacity(kLockedOpacity);
+    for (int towel : kLockedTowels) _P_Tool[towel]->setOpacity(kLocked);
     // Both counters start at 0, so the fourth pop and the sixteenth pluck end their steps.
     _Use_Tool[kPimpleTool]->setTag(0);
     _Use_Tool[kTweezers]->setTag(0);
