@@ -31,7 +31,7 @@ std::string usage() {
            "  --data-dir DIR     where the settings store lives\n"
            "  --window WxH       frame size in pixels (default 768x1024)\n"
            "  --renderer NAME    what rasterises headless screenshots: gl (default; Mesa's GL, else\n"
-           "                     software) or software (SDL's own, the same pixels on every machine)\n"
+           "                     software) or software (SDL's own, whatever GL the machine has)\n"
            "  --seed N           seed of every random source (0..4294967295)\n"
            "  --script FILE      run the commands of FILE ('-' for standard input), then exit\n"
            "  --log FILE         write the engine's log lines to FILE instead of standard error\n"
