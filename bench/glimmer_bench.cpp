@@ -74,6 +74,19 @@ const Screen kScreens[] = {
     {"splash", "wait 1", false},
     {"title", "wait 4", true},  // the buttons bouncing, the shine drifting
     {"level select", "wait 4\ntap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_1.png\nwait 0.1", true},  // a burst
+    // The hair row open and flung upwards: it glides and settles.
+    {"makeup",
+     "wait 4\ntap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_1.png\nwait 1\ntap @makeup_character_tool_1.png\n"
+     "wait 1.5\ndrag 716 700 716 250 0.2",
+     true},
+    // The item panel sliding in, its selectors pulsing.
+    {"dress-up", "wait 4\ntap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_2.png\nwait 2.1", true},
+    // The page-1 shower held over the face: its spray, the 52 drops dripping and filling, the
+    // steamer's steam emitting where it is parked.
+    {"spa",
+     "wait 4\ntap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_3.png\nwait 1\ndown 0 384 909\n"
+     "move 0 390 760\nmove 0 396 599\nwait 1",
+     true},
 };
 
 // Round trips from the title and back, for the memory rows: one line per screen left and
@@ -84,6 +97,9 @@ struct Trip {
 };
 const Trip kTrips[] = {
     {"level select", "tap @mainscreen_Play-Button.png\nwait 2.5\nkey back\nwait 2.5"},
+    {"makeup", "tap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_1.png\nwait 2\nkey back\nwait 2.5\nkey back\nwait 2.5"},
+    {"dress-up", "tap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_2.png\nwait 3\nkey back\nwait 2.5\nkey back\nwait 2.5"},
+    {"spa", "tap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_3.png\nwait 2\nkey back\nwait 2.5\nkey back\nwait 2.5"},
 };
 constexpr const char* kToTitle = "wait 4";
 
