@@ -17,7 +17,7 @@ for f in ./usr/bin/glimmerparlor ./usr/lib/libglimmerparlor.so ./usr/share/glimm
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libavcodec libavformat libswresample libsdl2-2.0 libsdl2-image libsdl2-mixer; do
+for lib in libavcodec libavformat libswresample libsdl2-2.0 libsdl2-mixer libpng16; do
   grep -q "$lib" <<< "$depends" || { echo "the package does not depend on $lib"; exit 1; }
 done
 dpkg-deb -x "$deb" "$scratch/root"
