@@ -16,8 +16,10 @@
 //      handed straight to SDL_RenderGeometry, every picture blended, on the same GL driver
 //   3  the peer scene (peer_scene.h) drawn by our engine against SFML, in windows of one X server
 //   4  SDL_RenderGeometry calls of the screen's frame against the quads in it
-//   5  the worst frame of a screen's first visit, with nothing decoded or on the device yet and
-//      every frame rasterised: from the frame that builds the screen to the busiest state
+//   5  the worst frame of a screen's first visit, with nothing decoded or on the device at
+//      launch and every frame rasterised, as in a window (the art set decoded ahead on the
+//      cache's worker, uploads ahead a little each frame): from the frame that builds the
+//      screen to the busiest state
 //   6  a headless screenshot of the screen (read-back and PNG file)
 //   7  the runner headless from process start to its exit after one frame
 //   8  game seconds per wall second of the runner headless, staying on a screen
@@ -207,6 +209,9 @@ public:
         AudioEngine::shared().reset();
         if (coldPictures) TextureCache::shared().clear();
         files::setSearchPaths({GLIMMER_ASSET_DIR});
+        // Cold and drawn every frame, the game is as a window runs it: the art set decoded
+        // ahead while it starts.
+        if (coldPictures && renderer) TextureCache::shared().preloadSearchFolders();
         random::setSeed(1);
         screenSize = {0, 0};
         isMusicOn = true;
@@ -278,6 +283,7 @@ public:
         const double raster = renderer ? millisecondsOf([&] {
             renderer->render(director->drawList(), director->getWinSize());
             renderer->finish();
+            renderer->uploadAhead(Renderer::kUploadAheadMilliseconds);
         }) : 0.0;
         if (director->getRunningScene() != before) sceneStarts.push_back(frameTimes.size());
         frameTimes.push_back(step + raster);
@@ -522,7 +528,7 @@ void firstVisit(const Settings& s, Game& game, const Screen& screen) {
     }
     addRow(5, "worst frame at first visit, upload included", screen.name, format("%.2f ms", median(worst)),
            format("max %.2f ms; worst game step %.2f ms, worst rasterising %.2f ms (uploads); %d launches, "
-                  "nothing decoded",
+                  "nothing decoded at launch",
                   *std::max_element(worst.begin(), worst.end()), median(worstStep), median(worstRaster), s.coldLaunches));
     addRow(6, "headless screenshot (read-back + PNG)", screen.name, format("%.2f ms", median(shots)),
              format("min %.2f ms; the read-back alone %.2f ms; %d shots", minimum(shots), median(reads), s.coldLaunches));

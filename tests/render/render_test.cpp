@@ -463,6 +463,22 @@ TEST_P(Render, DeviceTexturesAreMadeOnceAndLetGoWhenIdle) {
     EXPECT_TRUE(near(at(200, 100), kRed));
 }
 
+TEST_P(Render, PicturesPutOnTheDeviceAheadWaitThereForTheirFirstDraw) {
+    TextureCache::shared().clear();
+    TextureCache::shared().add("ahead.png", enginetest::solidTexture("ahead.png", 10, 10, 255, 0, 0, 255));
+    renderer->uploadAhead(1000);
+    EXPECT_EQ(renderer->deviceTextureCount(), 1u);
+    // Not drawn yet: it is not let go however long it waits.
+    for (std::uint64_t i = 0; i <= Renderer::kIdleRendersBeforeEviction; ++i)
+        renderer->render(director->buildDrawList(), director->getWinSize());
+    EXPECT_EQ(renderer->deviceTextureCount(), 1u);
+    add(Sprite::create("ahead.png"), 100, 100);
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kRed));
+    EXPECT_EQ(renderer->deviceTextureCount(), 1u);  // drawn from what went up ahead
+    TextureCache::shared().clear();
+}
+
 TEST_P(Render, BadInputIsLoggedOnceAndDrawsNothing) {
     add(solidSprite(100, 100, kRed), 384, 512);
     frame();

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,11 @@ private:
 // libjpeg.
 // A file that is missing or cannot be decoded logs one line naming it (once) and yields null,
 // which sprites show as an empty picture of size 0.
+//
+// Pictures can be decoded ahead: preloadSearchFolders() decodes every picture of the search
+// folders on a worker thread of its own, so that a screen's first frame finds its pictures
+// decoded. The worker only decodes into memory; textures are made, and failures logged, on the
+// thread that uses the cache, when load() asks for them, exactly as without it.
 class TextureCache {
 public:
     static TextureCache& shared();
@@ -57,10 +64,27 @@ public:
     Texture* find(const std::string& name) const;
     // Registers a texture under a name (embedded particle pictures).
     void add(const std::string& name, Texture* texture);
+    // Lets go of every texture and stops decoding ahead.
     void clear();
 
+    // Starts decoding, on a worker thread, every PNG and JPEG file of the search folders (the
+    // first folder holding a name wins, as for load()). A picture load() asks for before the
+    // worker reached it is decoded by load() itself; one the worker is decoding is waited for.
+    // Replaces a preload already running.
+    void preloadSearchFolders();
+    // Makes textures of the pictures decoded ahead so far (failures wait for load() to report
+    // them), so that renderers can put them on the device before they are drawn.
+    void adoptPreloaded();
+    // Calls `visit` with every texture held, in name order, until it returns false.
+    void forEachTexture(const std::function<bool(Texture&)>& visit) const;
+
+    TextureCache();
+    ~TextureCache();
+
 private:
+    struct Preloader;
     std::map<std::string, RefPtr<Texture>> textures_;  // null entries remember failures
+    std::unique_ptr<Preloader> preloader_;
 };
 
 }  // namespace engine

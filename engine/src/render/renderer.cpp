@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -88,6 +89,7 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;  // null: it could not be made (logged once)
         std::uint64_t lastUsed = 0;      // the render that last drew it
         bool opaque = false;             // every pixel has alpha 255
+        bool drawn = false;              // false while it waits, put there ahead, for its first draw
     };
     std::unordered_map<std::uint64_t, DeviceTexture> textures;  // by Texture::id()
     std::uint64_t renders = 0;
@@ -117,10 +119,17 @@ struct Renderer::Impl {
         if (SDL_GetRendererOutputSize(renderer, w, h) != 0) *w = *h = 0;
     }
 
+    // The device texture of `picture`, put on the device if it is not there yet.
     DeviceTexture& deviceTexture(const Texture& picture) {
         auto [it, added] = textures.try_emplace(picture.id());
         it->second.lastUsed = renders;
+        it->second.drawn = true;
         if (!added) return it->second;
+        upload(picture, it->second);
+        return it->second;
+    }
+
+    void upload(const Texture& picture, DeviceTexture& entry) {
         SDL_Texture* t = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC,
                                            picture.width(), picture.height());
         if (t && SDL_UpdateTexture(t, nullptr, picture.pixels().data(), picture.width() * 4) != 0) {
@@ -130,12 +139,11 @@ struct Renderer::Impl {
         if (!t) {
             log("Cannot put picture \"%s\" (%dx%d) on the device: %s", picture.name().c_str(),
                 picture.width(), picture.height(), SDL_GetError());
-            return it->second;
+            return;
         }
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        it->second.texture = t;
-        it->second.opaque = isOpaque(picture);
-        return it->second;
+        entry.texture = t;
+        entry.opaque = isOpaque(picture);
     }
 
     SDL_Texture* whiteTexture() {
@@ -149,7 +157,7 @@ struct Renderer::Impl {
 
     void evictIdle() {
         std::erase_if(textures, [&](auto& item) {
-            if (renders - item.second.lastUsed < kIdleRendersBeforeEviction) return false;
+            if (!item.second.drawn || renders - item.second.lastUsed < kIdleRendersBeforeEviction) return false;
             if (item.second.texture) SDL_DestroyTexture(item.second.texture);
             return true;
         });
@@ -303,6 +311,21 @@ void Renderer::render(const DrawList& list, Size designSize) {
     }
     SDL_RenderSetClipRect(m.renderer, nullptr);
     m.evictIdle();
+}
+
+void Renderer::uploadAhead(double budgetMilliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double, std::milli>(budgetMilliseconds));
+    TextureCache& cache = TextureCache::shared();
+    cache.adoptPreloaded();
+    cache.forEachTexture([&](Texture& picture) {
+        const auto [it, added] = impl_->textures.try_emplace(picture.id());
+        if (!added) return true;
+        it->second.lastUsed = impl_->renders;
+        impl_->upload(picture, it->second);
+        return Clock::now() < until;
+    });
 }
 
 void Renderer::present() {
