@@ -102,6 +102,23 @@ TEST_F(Pictures, PicturesDecodedAheadLoadAsTheyWouldAndReportFailuresWhenAskedFo
     EXPECT_NE(log.lines()[0].find("Cannot decode picture \"junk.png\""), std::string::npos) << log.lines()[0];
 }
 
+TEST_F(Pictures, PixelsLetGoAreDecodedAgainFromTheFileOnlyForFilePictures) {
+    writePicture("a.png", 20, 30, false);
+    TextureCache::shared().setKeepsPixels(false);  // as headless runs: sizes only
+    const Texture* a = TextureCache::shared().load("a.png");
+    TextureCache::shared().setKeepsPixels(true);
+    EXPECT_EQ(a->contentSize(), Size(20, 30));
+    ASSERT_EQ(a->pixels().size(), 20u * 30u * 4u);
+    EXPECT_EQ(a->pixels()[0], 200);
+    a->releasePixels();  // as a renderer does once the picture is on its device
+    EXPECT_EQ(a->pixels()[0], 200);
+
+    Texture* made = Texture::createWithPixels("made", 1, 1, {1, 2, 3, 4});
+    made->releasePixels();  // nothing to decode it from: it keeps them
+    EXPECT_EQ(made->pixels(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(Pictures, ReplacingThePictureKeepsEverythingButSize) {
     writePicture("a.png", 10, 20, false);
     writePicture("b.png", 30, 40, false);

@@ -34,16 +34,24 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    // The pixels; decoded again from the picture's file if they were let go (empty when that
+    // fails).
+    const std::vector<std::uint8_t>& pixels() const;
+    // Lets go of the pixels if they can be decoded again from the picture's file (pictures the
+    // cache loaded from files); a texture made from pixels keeps them. Renderers call it once
+    // a picture is on their device.
+    void releasePixels() const;
     // A number unique to this texture for the life of the process (renderers key their
     // device textures by it).
     std::uint64_t id() const { return id_; }
 
 private:
+    friend class TextureCache;
     Texture(std::string name, int w, int h, std::vector<std::uint8_t> rgba);
     std::string name_;
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> rgba_;
+    mutable std::vector<std::uint8_t> rgba_;  // a copy of the file's content once it is on a device
+    bool fromFile_ = false;                   // `name_` is an asset file the pixels come from
     std::uint64_t id_;
 };
 
@@ -66,6 +74,10 @@ public:
     void add(const std::string& name, Texture* texture);
     // Lets go of every texture and stops decoding ahead.
     void clear();
+    // Whether pictures loaded from files keep their pixels once decoded (the default), or only
+    // their size, their pixels decoded again when a renderer needs them: for a runner that
+    // draws nothing most of the time. Decoding still happens at load, so failures show then.
+    void setKeepsPixels(bool keep) { keepsPixels_ = keep; }
 
     // Starts decoding, on a worker thread, every PNG and JPEG file of the search folders (the
     // first folder holding a name wins, as for load()). A picture load() asks for before the
@@ -85,6 +97,8 @@ private:
     struct Preloader;
     std::map<std::string, RefPtr<Texture>> textures_;  // null entries remember failures
     std::unique_ptr<Preloader> preloader_;
+    bool keepsPixels_ = true;
+    Texture* fromFile(const std::string& file, int width, int height, std::vector<std::uint8_t> rgba);
 };
 
 }  // namespace engine

@@ -288,6 +288,20 @@ Texture* Texture::createFromEncoded(std::string name, const std::string& bytes, 
     return createWithPixels(std::move(name), r.picture->width, r.picture->height, std::move(r.picture->rgba));
 }
 
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    if (rgba_.empty() && fromFile_) {
+        if (const auto bytes = files::readAll(name_)) {
+            DecodeResult r = decodeBytes(*bytes);
+            if (r.picture && r.picture->width == width_ && r.picture->height == height_) rgba_ = std::move(r.picture->rgba);
+        }
+    }
+    return rgba_;
+}
+
+void Texture::releasePixels() const {
+    if (fromFile_) std::vector<std::uint8_t>().swap(rgba_);
+}
+
 TextureCache& TextureCache::shared() {
     static TextureCache* cache = new TextureCache();
     return *cache;
@@ -300,15 +314,13 @@ Texture* TextureCache::load(const std::string& file) {
     if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
     Texture* texture = nullptr;
     std::optional<DecodeResult> ahead = preloader_ ? preloader_->take(file) : std::nullopt;
+    if (!ahead) {
+        if (const auto bytes = files::readAll(file)) ahead = decodeBytes(*bytes);
+    }
     if (ahead && ahead->picture) {
-        texture = Texture::createWithPixels(file, ahead->picture->width, ahead->picture->height,
-                                            std::move(ahead->picture->rgba));
+        texture = fromFile(file, ahead->picture->width, ahead->picture->height, std::move(ahead->picture->rgba));
     } else if (ahead) {
         log("Cannot decode picture \"%s\": %s", file.c_str(), ahead->problem.c_str());
-    } else if (const auto bytes = files::readAll(file)) {
-        std::string error;
-        texture = Texture::createFromEncoded(file, *bytes, &error);
-        if (!texture) log("Cannot decode picture \"%s\": %s", file.c_str(), error.c_str());
     } else {
         log("Cannot find picture \"%s\"", file.c_str());
     }
@@ -344,9 +356,17 @@ void TextureCache::adoptPreloaded() {
             continue;
         }
         Decoded& d = *it->second.picture;
-        textures_[it->first] = Texture::createWithPixels(it->first, d.width, d.height, std::move(d.rgba));
+        textures_[it->first] = fromFile(it->first, d.width, d.height, std::move(d.rgba));
         it = done.erase(it);
     }
+}
+
+Texture* TextureCache::fromFile(const std::string& file, int width, int height, std::vector<std::uint8_t> rgba) {
+    Texture* t = Texture::createWithPixels(file, width, height, std::move(rgba));
+    if (!t) return nullptr;
+    t->fromFile_ = true;
+    if (!keepsPixels_) t->releasePixels();
+    return t;
 }
 
 void TextureCache::forEachTexture(const std::function<bool(Texture&)>& visit) const {

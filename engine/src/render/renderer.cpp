@@ -144,6 +144,7 @@ struct Renderer::Impl {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         entry.texture = t;
         entry.opaque = isOpaque(picture);
+        picture.releasePixels();  // on the device now; the file has them if they are needed again
     }
 
     SDL_Texture* whiteTexture() {
