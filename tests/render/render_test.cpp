@@ -463,6 +463,17 @@ TEST_P(Render, DeviceTexturesAreMadeOnceAndLetGoWhenIdle) {
     EXPECT_TRUE(near(at(200, 100), kRed));
 }
 
+TEST_P(Render, QuadsOfNoOpacityAreLeftOutAndChangeNothing) {
+    add(solidSprite(100, 100, kRed), 100, 100);
+    add(solidSprite(40, 40, kGreen), 100, 100)->setOpacity(0);
+    AdditiveQuad* added = AdditiveQuad::create({60, 60}, kGreen, 0, true);  // additive, alpha 0 too
+    added->setPosition(70, 70);
+    scene->addChild(added);
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kRed, 0));
+    EXPECT_EQ(renderer->lastBatchCount(), 1);
+}
+
 TEST_P(Render, PicturesPutOnTheDeviceAheadWaitThereForTheirFirstDraw) {
     TextureCache::shared().clear();
     TextureCache::shared().add("ahead.png", enginetest::solidTexture("ahead.png", 10, 10, 255, 0, 0, 255));

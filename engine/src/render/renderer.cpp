@@ -119,6 +119,22 @@ struct Renderer::Impl {
         if (SDL_GetRendererOutputSize(renderer, w, h) != 0) *w = *h = 0;
     }
 
+    // The frame's pixels into the kept buffer, alpha as the target holds it; empty (and a log
+    // line) on failure.
+    std::vector<std::uint8_t>& readFrame(int* width, int* height) {
+        int w = 0, h = 0;
+        frameSize(&w, &h);
+        pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        if (pixels.empty() || SDL_RenderReadPixels(renderer, nullptr, kPixelFormat, pixels.data(), w * 4) != 0) {
+            log("Cannot read the frame's pixels: %s", SDL_GetError());
+            pixels.clear();
+            w = h = 0;
+        }
+        if (width) *width = w;
+        if (height) *height = h;
+        return pixels;
+    }
+
     // The device texture of `picture`, put on the device if it is not there yet.
     DeviceTexture& deviceTexture(const Texture& picture) {
         auto [it, added] = textures.try_emplace(picture.id());
@@ -190,10 +206,16 @@ struct Renderer::Impl {
         for (std::size_t c = first; c < last; ++c) {
             const DrawCommand& command = list.commands()[c];
             const std::uint32_t quadVertices = command.vertexCount / 4 * 4;
-            for (std::uint32_t i = 0; i < quadVertices; ++i) {
-                const Vertex& v = source[command.firstVertex + i];
-                vertices.push_back({map.point(v.position), {v.r, v.g, v.b, v.a}, {v.u, v.v}});
-                opaque = opaque && v.a == 255;
+            for (std::uint32_t q = 0; q < quadVertices; q += 4) {
+                const Vertex* quad = &source[command.firstVertex + q];
+                // A quad of alpha 0 changes no pixel, blended or added: the rasteriser is spared it
+                // (the spa's drops and bubbles wait on the face at opacity 0).
+                if ((quad[0].a | quad[1].a | quad[2].a | quad[3].a) == 0) continue;
+                for (int i = 0; i < 4; ++i) {
+                    const Vertex& v = quad[i];
+                    vertices.push_back({map.point(v.position), {v.r, v.g, v.b, v.a}, {v.u, v.v}});
+                    opaque = opaque && v.a == 255;
+                }
             }
         }
         const std::size_t quads = vertices.size() / 4;
@@ -341,20 +363,9 @@ void Renderer::finish() {
 }
 
 const std::vector<std::uint8_t>& Renderer::readPixels(int* width, int* height) {
-    int w = 0, h = 0;
-    impl_->frameSize(&w, &h);
-    std::vector<std::uint8_t>& pixels = impl_->pixels;
-    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    if (pixels.empty() ||
-        SDL_RenderReadPixels(impl_->renderer, nullptr, kPixelFormat, pixels.data(), w * 4) != 0) {
-        log("Cannot read the frame's pixels: %s", SDL_GetError());
-        pixels.clear();
-        w = h = 0;
-    }
+    std::vector<std::uint8_t>& pixels = impl_->readFrame(width, height);
     // What a screen shows is opaque; blending may leave the target's alpha a little short of it.
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    if (width) *width = w;
-    if (height) *height = h;
     return pixels;
 }
 
@@ -413,7 +424,7 @@ bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {
         return false;
     };
     int w = 0, h = 0;
-    const std::vector<std::uint8_t>& pixels = readPixels(&w, &h);
+    const std::vector<std::uint8_t>& pixels = impl_->readFrame(&w, &h);  // its alpha is not written
     if (pixels.empty()) return fail("the frame could not be read");
     std::string& png = impl_->png;
     png.clear();
