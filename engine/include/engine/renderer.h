@@ -61,7 +61,7 @@ public:
     void uploadAhead(double budgetMilliseconds);
     // The share of a frame that a window gives uploadAhead: a few pictures a frame, which the
     // splash's seconds are more than enough for.
-    static constexpr double kUploadAheadMilliseconds = 2.0;
+    static constexpr double kUploadAheadMilliseconds = 1.0;
     // Shows the frame (windows only; offscreen it does nothing).
     void present();
     // Waits until the device has finished drawing the frame (benchmarks time frames with it).
