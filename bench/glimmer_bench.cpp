@@ -444,7 +444,8 @@ void fullFrame(const Settings& s, Game& game, const Screen& screen) {
     const DrawList& list = director->drawList();
     const Size design = director->getWinSize();
     std::string error;
-    // The bare side copies the pictures from their decoded pixels, so it is made first.
+    // The bare side copies the pictures from their pixels (decoded again from their files if a
+    // renderer let them go), so it is made before ours.
     std::unique_ptr<BareBackend> bare = BareBackend::create(list, design, error);
     std::unique_ptr<Renderer> ours = Renderer::createOffscreen(kWidth, kHeight, "opengl");
     if (!bare || !ours || ours->name() != "opengl")
