@@ -487,6 +487,13 @@ TEST_P(Render, PicturesPutOnTheDeviceAheadWaitThereForTheirFirstDraw) {
     draw();
     EXPECT_TRUE(near(at(100, 100), kRed));
     EXPECT_EQ(renderer->deviceTextureCount(), 1u);  // drawn from what went up ahead
+    // Drawn, then idle: let go, and not put back ahead (only a draw brings it back).
+    scene->removeAllChildren();
+    for (std::uint64_t i = 0; i < Renderer::kIdleRendersBeforeEviction; ++i)
+        renderer->render(director->buildDrawList(), director->getWinSize());
+    EXPECT_EQ(renderer->deviceTextureCount(), 0u);
+    renderer->uploadAhead(1000);
+    EXPECT_EQ(renderer->deviceTextureCount(), 0u);
     TextureCache::shared().clear();
 }
 

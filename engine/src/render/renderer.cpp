@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -92,6 +93,9 @@ struct Renderer::Impl {
         bool drawn = false;              // false while it waits, put there ahead, for its first draw
     };
     std::unordered_map<std::uint64_t, DeviceTexture> textures;  // by Texture::id()
+    // Every picture ever put on the device: one let go after its idle time comes back only when
+    // it is drawn again, never ahead.
+    std::unordered_set<std::uint64_t> uploaded;
     std::uint64_t renders = 0;
     int batches = 0;
     bool loggedDesignSize = false;
@@ -146,6 +150,7 @@ struct Renderer::Impl {
     }
 
     void upload(const Texture& picture, DeviceTexture& entry) {
+        uploaded.insert(picture.id());
         SDL_Texture* t = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC,
                                            picture.width(), picture.height());
         if (t && SDL_UpdateTexture(t, nullptr, picture.pixels().data(), picture.width() * 4) != 0) {
@@ -343,6 +348,7 @@ void Renderer::uploadAhead(double budgetMilliseconds) {
     TextureCache& cache = TextureCache::shared();
     cache.adoptPreloaded();
     cache.forEachTexture([&](Texture& picture) {
+        if (impl_->uploaded.contains(picture.id())) return true;
         const auto [it, added] = impl_->textures.try_emplace(picture.id());
         if (!added) return true;
         it->second.lastUsed = impl_->renders;
