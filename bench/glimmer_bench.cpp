@@ -16,8 +16,10 @@
 //      handed straight to SDL_RenderGeometry, every picture blended, on the same GL driver
 //   3  the peer scene (peer_scene.h) drawn by our engine against SFML, in windows of one X server
 //   4  SDL_RenderGeometry calls of the screen's frame against the quads in it
-//   5  the worst frame of a screen's first visit, with nothing decoded or on the device yet and
-//      every frame rasterised: from the frame that builds the screen to the busiest state
+//   5  the worst frame of a screen's first visit, with nothing decoded or on the device at
+//      launch and every frame rasterised, as in a window (the art set decoded ahead on the
+//      cache's worker, uploads ahead a little each frame): from the frame that builds the
+//      screen to the busiest state
 //   6  a headless screenshot of the screen (read-back and PNG file)
 //   7  the runner headless from process start to its exit after one frame
 //   8  game seconds per wall second of the runner headless, staying on a screen
@@ -74,6 +76,19 @@ const Screen kScreens[] = {
     {"splash", "wait 1", false},
     {"title", "wait 4", true},  // the buttons bouncing, the shine drifting
     {"level select", "wait 4\ntap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_1.png\nwait 0.1", true},  // a burst
+    // The hair row open and flung upwards: it glides and settles.
+    {"makeup",
+     "wait 4\ntap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_1.png\nwait 1\ntap @makeup_character_tool_1.png\n"
+     "wait 1.5\ndrag 716 700 716 250 0.2",
+     true},
+    // The item panel sliding in, its selectors pulsing.
+    {"dress-up", "wait 4\ntap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_2.png\nwait 2.1", true},
+    // The page-1 shower held over the face: its spray, the 52 drops dripping and filling, the
+    // steamer's steam emitting where it is parked.
+    {"spa",
+     "wait 4\ntap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_3.png\nwait 1\ndown 0 384 909\n"
+     "move 0 390 760\nmove 0 396 599\nwait 1",
+     true},
 };
 
 // Round trips from the title and back, for the memory rows: one line per screen left and
@@ -84,6 +99,9 @@ struct Trip {
 };
 const Trip kTrips[] = {
     {"level select", "tap @mainscreen_Play-Button.png\nwait 2.5\nkey back\nwait 2.5"},
+    {"makeup", "tap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_1.png\nwait 2\nkey back\nwait 2.5\nkey back\nwait 2.5"},
+    {"dress-up", "tap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_2.png\nwait 3\nkey back\nwait 2.5\nkey back\nwait 2.5"},
+    {"spa", "tap @mainscreen_Play-Button.png\nwait 2.5\ntap @Level_3.png\nwait 2\nkey back\nwait 2.5\nkey back\nwait 2.5"},
 };
 constexpr const char* kToTitle = "wait 4";
 
@@ -191,6 +209,9 @@ public:
         AudioEngine::shared().reset();
         if (coldPictures) TextureCache::shared().clear();
         files::setSearchPaths({GLIMMER_ASSET_DIR});
+        // Cold and drawn every frame, the game is as a window runs it: the art set decoded
+        // ahead while it starts.
+        if (coldPictures && renderer) TextureCache::shared().preloadSearchFolders();
         random::setSeed(1);
         screenSize = {0, 0};
         isMusicOn = true;
@@ -262,6 +283,7 @@ public:
         const double raster = renderer ? millisecondsOf([&] {
             renderer->render(director->drawList(), director->getWinSize());
             renderer->finish();
+            renderer->uploadAhead(Renderer::kUploadAheadMilliseconds);
         }) : 0.0;
         if (director->getRunningScene() != before) sceneStarts.push_back(frameTimes.size());
         frameTimes.push_back(step + raster);
@@ -422,7 +444,8 @@ void fullFrame(const Settings& s, Game& game, const Screen& screen) {
     const DrawList& list = director->drawList();
     const Size design = director->getWinSize();
     std::string error;
-    // The bare side copies the pictures from their decoded pixels, so it is made first.
+    // The bare side copies the pictures from their pixels (decoded again from their files if a
+    // renderer let them go), so it is made before ours.
     std::unique_ptr<BareBackend> bare = BareBackend::create(list, design, error);
     std::unique_ptr<Renderer> ours = Renderer::createOffscreen(kWidth, kHeight, "opengl");
     if (!bare || !ours || ours->name() != "opengl")
@@ -506,7 +529,7 @@ void firstVisit(const Settings& s, Game& game, const Screen& screen) {
     }
     addRow(5, "worst frame at first visit, upload included", screen.name, format("%.2f ms", median(worst)),
            format("max %.2f ms; worst game step %.2f ms, worst rasterising %.2f ms (uploads); %d launches, "
-                  "nothing decoded",
+                  "nothing decoded at launch",
                   *std::max_element(worst.begin(), worst.end()), median(worstStep), median(worstRaster), s.coldLaunches));
     addRow(6, "headless screenshot (read-back + PNG)", screen.name, format("%.2f ms", median(shots)),
              format("min %.2f ms; the read-back alone %.2f ms; %d shots", minimum(shots), median(reads), s.coldLaunches));

@@ -1,5 +1,6 @@
 # Installing the game: `cmake --install BUILD --prefix PREFIX` puts the executable in bin/, the
-# game library in lib/ (the executable finds it through its $ORIGIN-relative run path), the art
+# game library in lib/ (the executable finds it through its $ORIGIN-relative run path) with the
+# AAC module it loads from its own folder, the art
 # set in share/glimmerparlor/assets (the executable looks for it beside its own prefix), a
 # desktop entry and the icon. `cpack` in the build folder makes a Debian package of the same
 # files, its dependencies read off the shared libraries they link.
@@ -10,6 +11,8 @@ endif()
 set_target_properties(glimmerparlor PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
 install(TARGETS glimmerparlor RUNTIME DESTINATION bin)
 install(TARGETS glimmerparlor_game LIBRARY DESTINATION lib)
+# The AAC decoding module, beside the game library that loads it.
+install(TARGETS glimmerparlor_aac LIBRARY DESTINATION lib)
 install(DIRECTORY ${GLIMMER_ASSET_DIR}/ DESTINATION share/glimmerparlor/assets)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/glimmerparlor.desktop DESTINATION share/applications)
 install(FILES ${GLIMMER_ICON} DESTINATION share/icons/hicolor/256x256/apps)

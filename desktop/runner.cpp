@@ -27,6 +27,7 @@
 #include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/store.h"
+#include "engine/texture.h"
 #include "engine/trace.h"
 #include "options.h"
 #include "recording.h"
@@ -187,6 +188,8 @@ private:
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             // Nothing is opened headless: the engine's "url open" trace line is the record.
             engine::Application::setUrlOpener([](const std::string&) { return true; });
+            // Headless draws only for screenshots: pictures keep their sizes, not their pixels.
+            engine::TextureCache::shared().setKeepsPixels(false);
         } else {
             // Touches and mouse stay apart: no touch events made up from the mouse or back.
             SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

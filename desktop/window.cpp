@@ -5,6 +5,7 @@
 
 #include "engine/director.h"
 #include "engine/glview.h"
+#include "engine/texture.h"
 
 namespace desktop {
 
@@ -55,6 +56,9 @@ std::unique_ptr<Window> Window::open(int width, int height, std::string& error) 
     // are the window's own start-up, not the player minimising it.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
+    // A window draws every frame: the art set is decoded ahead, on a worker thread, and put on
+    // the device a little each frame, so that no screen's first frame waits for its pictures.
+    engine::TextureCache::shared().preloadSearchFolders();
     return std::unique_ptr<Window>(new Window(window, std::move(renderer)));
 }
 
@@ -184,6 +188,7 @@ bool Window::pumpEvents(const Lifecycle& lifecycle) {
 void Window::present(const engine::DrawList& list, engine::Size design) {
     renderer_->render(list, design);
     renderer_->present();
+    renderer_->uploadAhead(engine::Renderer::kUploadAheadMilliseconds);
 }
 
 bool Window::saveScreenshot(const engine::DrawList& list, engine::Size design, const std::string& path,

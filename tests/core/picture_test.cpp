@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/files.h"
 #include "engine/sprite.h"
@@ -67,6 +69,54 @@ TEST_F(Pictures, MissingAndCorruptPicturesLogOnceAndGiveAnEmptySprite) {
     EXPECT_EQ(log.lines()[0], "Cannot find picture \"absent.png\"");
     EXPECT_NE(log.lines()[1].find("\"empty.png\""), std::string::npos);
     EXPECT_NE(log.lines()[2].find("\"junk.png\""), std::string::npos);
+}
+
+TEST_F(Pictures, PicturesDecodedAheadLoadAsTheyWouldAndReportFailuresWhenAskedFor) {
+    writePicture("a.png", 20, 30, false);
+    writePicture("b.jpg", 64, 32, true);
+    std::ofstream(dir / "junk.png") << "not a picture at all";
+    std::ofstream(dir / "notes.txt") << "not a picture either";
+
+    // Asked for at once: the worker has it queued, in hand or done; each gives the same picture.
+    TextureCache::shared().preloadSearchFolders();
+    EXPECT_EQ(Sprite::create("b.jpg")->getContentSize(), Size(64, 32));
+
+    // Asked for once the worker is through: textures made from what it decoded.
+    TextureCache::shared().clear();
+    TextureCache::shared().preloadSearchFolders();
+    for (int i = 0; i < 10000 && !TextureCache::shared().find("a.png"); ++i) {
+        TextureCache::shared().adoptPreloaded();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Texture* a = TextureCache::shared().find("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(log.lines().empty());  // the broken one is not reported before it is used
+    Sprite* sprite = Sprite::create("a.png");
+    EXPECT_EQ(sprite->getContentSize(), Size(20, 30));
+    EXPECT_EQ(TextureCache::shared().load("a.png"), a);
+    EXPECT_EQ(a->pixels()[0], 200);
+
+    EXPECT_EQ(Sprite::create("junk.png")->getContentSize(), Size(0, 0));
+    Sprite::create("junk.png");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Cannot decode picture \"junk.png\""), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(Pictures, PixelsLetGoAreDecodedAgainFromTheFileOnlyForFilePictures) {
+    writePicture("a.png", 20, 30, false);
+    TextureCache::shared().setKeepsPixels(false);  // as headless runs: sizes only
+    const Texture* a = TextureCache::shared().load("a.png");
+    TextureCache::shared().setKeepsPixels(true);
+    EXPECT_EQ(a->contentSize(), Size(20, 30));
+    ASSERT_EQ(a->pixels().size(), 20u * 30u * 4u);
+    EXPECT_EQ(a->pixels()[0], 200);
+    a->releasePixels();  // as a renderer does once the picture is on its device
+    EXPECT_EQ(a->pixels()[0], 200);
+
+    Texture* made = Texture::createWithPixels("made", 1, 1, {1, 2, 3, 4});
+    made->releasePixels();  // nothing to decode it from: it keeps them
+    EXPECT_EQ(made->pixels(), (std::vector<std::uint8_t>{1, 2, 3, 4}));
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(Pictures, ReplacingThePictureKeepsEverythingButSize) {

@@ -8,7 +8,7 @@ trap 'rm -rf "$scratch"' EXIT
 . "$(dirname "$0")/play_installed.sh"
 
 cmake --install "$build" --prefix "$scratch/first" > "$scratch/install.log"
-for f in bin/glimmerparlor lib/libglimmerparlor.so share/glimmerparlor/assets/Default1.png \
+for f in bin/glimmerparlor lib/libglimmerparlor.so lib/libglimmerparlor-aac.so share/glimmerparlor/assets/Default1.png \
          "share/glimmerparlor/assets/tap button.mp3" share/applications/glimmerparlor.desktop \
          share/icons/hicolor/256x256/apps/glimmerparlor.png; do
   [ -e "$scratch/first/$f" ] || { echo "not installed: $f"; exit 1; }

@@ -108,6 +108,8 @@ TEST_F(ParticleFile, EmbeddedPicturesDecodeAndJoinTheTextureCache) {
 TEST_F(ParticleFile, BadEmbeddedPicturesLogOnceAndDrawNothing) {
     const struct { const char* data; const char* problem; } cases[] = {
         {"not*base64", "not base64"},
+        {"aGVs=bG8g", "not base64"},  // padding inside the text
+        {"aGVsb", "not base64"},      // a character short of a whole byte
         {"aGVsbG8gdGhlcmU=", "not gzip or zlib"},  // "hello there"
         {"eJzLSM3JyVcozy/KSQEAGgsEXQ==", ""},      // zlib of "hello world": no picture in it
     };

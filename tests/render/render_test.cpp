@@ -463,6 +463,40 @@ TEST_P(Render, DeviceTexturesAreMadeOnceAndLetGoWhenIdle) {
     EXPECT_TRUE(near(at(200, 100), kRed));
 }
 
+TEST_P(Render, QuadsOfNoOpacityAreLeftOutAndChangeNothing) {
+    add(solidSprite(100, 100, kRed), 100, 100);
+    add(solidSprite(40, 40, kGreen), 100, 100)->setOpacity(0);
+    AdditiveQuad* added = AdditiveQuad::create({60, 60}, kGreen, 0, true);  // additive, alpha 0 too
+    added->setPosition(70, 70);
+    scene->addChild(added);
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kRed, 0));
+    EXPECT_EQ(renderer->lastBatchCount(), 1);
+}
+
+TEST_P(Render, PicturesPutOnTheDeviceAheadWaitThereForTheirFirstDraw) {
+    TextureCache::shared().clear();
+    TextureCache::shared().add("ahead.png", enginetest::solidTexture("ahead.png", 10, 10, 255, 0, 0, 255));
+    renderer->uploadAhead(1000);
+    EXPECT_EQ(renderer->deviceTextureCount(), 1u);
+    // Not drawn yet: it is not let go however long it waits.
+    for (std::uint64_t i = 0; i <= Renderer::kIdleRendersBeforeEviction; ++i)
+        renderer->render(director->buildDrawList(), director->getWinSize());
+    EXPECT_EQ(renderer->deviceTextureCount(), 1u);
+    add(Sprite::create("ahead.png"), 100, 100);
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kRed));
+    EXPECT_EQ(renderer->deviceTextureCount(), 1u);  // drawn from what went up ahead
+    // Drawn, then idle: let go, and not put back ahead (only a draw brings it back).
+    scene->removeAllChildren();
+    for (std::uint64_t i = 0; i < Renderer::kIdleRendersBeforeEviction; ++i)
+        renderer->render(director->buildDrawList(), director->getWinSize());
+    EXPECT_EQ(renderer->deviceTextureCount(), 0u);
+    renderer->uploadAhead(1000);
+    EXPECT_EQ(renderer->deviceTextureCount(), 0u);
+    TextureCache::shared().clear();
+}
+
 TEST_P(Render, BadInputIsLoggedOnceAndDrawsNothing) {
     add(solidSprite(100, 100, kRed), 384, 512);
     frame();

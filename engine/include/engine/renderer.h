@@ -54,6 +54,14 @@ public:
     // are skipped. A design size that is not positive and finite leaves the frame black (logged
     // once). The list is only read during the call.
     void render(const DrawList& list, Size designSize);
+    // Puts pictures that the texture cache holds (decoded ahead included, see
+    // TextureCache::preloadSearchFolders) but that are not on the device yet on it, until about
+    // `budgetMilliseconds` have passed, so that a screen's first frame uploads nothing. A
+    // picture put there ahead stays until it has been drawn, then ages like any other.
+    void uploadAhead(double budgetMilliseconds);
+    // The share of a frame that a window gives uploadAhead: a few pictures a frame, which the
+    // splash's seconds are more than enough for.
+    static constexpr double kUploadAheadMilliseconds = 1.0;
     // Shows the frame (windows only; offscreen it does nothing).
     void present();
     // Waits until the device has finished drawing the frame (benchmarks time frames with it).

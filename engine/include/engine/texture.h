@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,16 +34,24 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     Size contentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
-    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    // The pixels; decoded again from the picture's file if they were let go (empty when that
+    // fails).
+    const std::vector<std::uint8_t>& pixels() const;
+    // Lets go of the pixels if they can be decoded again from the picture's file (pictures the
+    // cache loaded from files); a texture made from pixels keeps them. Renderers call it once
+    // a picture is on their device.
+    void releasePixels() const;
     // A number unique to this texture for the life of the process (renderers key their
     // device textures by it).
     std::uint64_t id() const { return id_; }
 
 private:
+    friend class TextureCache;
     Texture(std::string name, int w, int h, std::vector<std::uint8_t> rgba);
     std::string name_;
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> rgba_;
+    mutable std::vector<std::uint8_t> rgba_;  // a copy of the file's content once it is on a device
+    bool fromFile_ = false;                   // `name_` is an asset file the pixels come from
     std::uint64_t id_;
 };
 
@@ -49,6 +59,11 @@ private:
 // libjpeg.
 // A file that is missing or cannot be decoded logs one line naming it (once) and yields null,
 // which sprites show as an empty picture of size 0.
+//
+// Pictures can be decoded ahead: preloadSearchFolders() decodes every picture of the search
+// folders on a worker thread of its own, so that a screen's first frame finds its pictures
+// decoded. The worker only decodes into memory; textures are made, and failures logged, on the
+// thread that uses the cache, when load() asks for them, exactly as without it.
 class TextureCache {
 public:
     static TextureCache& shared();
@@ -57,10 +72,33 @@ public:
     Texture* find(const std::string& name) const;
     // Registers a texture under a name (embedded particle pictures).
     void add(const std::string& name, Texture* texture);
+    // Lets go of every texture and stops decoding ahead.
     void clear();
+    // Whether pictures loaded from files keep their pixels once decoded (the default), or only
+    // their size, their pixels decoded again when a renderer needs them: for a runner that
+    // draws nothing most of the time. Decoding still happens at load, so failures show then.
+    void setKeepsPixels(bool keep) { keepsPixels_ = keep; }
+
+    // Starts decoding, on a worker thread, every PNG and JPEG file of the search folders (the
+    // first folder holding a name wins, as for load()). A picture load() asks for before the
+    // worker reached it is decoded by load() itself; one the worker is decoding is waited for.
+    // Replaces a preload already running.
+    void preloadSearchFolders();
+    // Makes textures of the pictures decoded ahead so far (failures wait for load() to report
+    // them), so that renderers can put them on the device before they are drawn.
+    void adoptPreloaded();
+    // Calls `visit` with every texture held, in name order, until it returns false.
+    void forEachTexture(const std::function<bool(Texture&)>& visit) const;
+
+    TextureCache();
+    ~TextureCache();
 
 private:
+    struct Preloader;
     std::map<std::string, RefPtr<Texture>> textures_;  // null entries remember failures
+    std::unique_ptr<Preloader> preloader_;
+    bool keepsPixels_ = true;
+    Texture* fromFile(const std::string& file, int width, int height, std::vector<std::uint8_t> rgba);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Decoding a sound file to raw PCM with libavformat/libavcodec/libswresample, for the formats
 // SDL2_mixer cannot load itself (AAC in ".m4a") and for checking files when no device is open.
+// libav is loaded with the module libglimmerparlor-aac.so at the first decode, not at start-up.
 #pragma once
 
 #include <SDL_audio.h>
@@ -31,8 +32,9 @@ enum class DecodeExtent {
 
 // Decodes the first audio stream of the file at `path` (found by content, whatever its name)
 // into `format`. Fails with a readable `error` when the file is unreadable, holds no audio
-// stream, cannot be decoded or decodes to no samples at all. libav's own console messages are
-// silenced on first use; the caller reports the failure.
+// stream, cannot be decoded or decodes to no samples at all, or when the decoding module
+// cannot be loaded. libav's own console messages are silenced on first use; the caller
+// reports the failure.
 DecodedPcm decodeFile(const std::string& path, const PcmFormat& format,
                       DecodeExtent extent = DecodeExtent::Whole);
 

@@ -3,11 +3,20 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -173,7 +182,89 @@ std::optional<Decoded> decodeJpeg(const std::string& bytes, std::string& problem
     return out;
 }
 
+// What decoding a picture file gave: its pixels, or why there are none.
+struct DecodeResult {
+    std::optional<Decoded> picture;
+    std::string problem;
+};
+
+DecodeResult decodeBytes(const std::string& bytes) {
+    DecodeResult r;
+    if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0)
+        r.picture = decodePng(bytes, r.problem);
+    else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
+        r.picture = decodeJpeg(bytes, r.problem);
+    else
+        r.problem = "not a PNG or JPEG picture";
+    return r;
+}
+
+bool isPictureFile(const std::filesystem::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
+}
+
 }  // namespace
+
+// The worker that decodes pictures ahead. It owns nothing the game sees: it reads files and
+// fills `done`; the cache's thread takes results out.
+struct TextureCache::Preloader {
+    std::mutex mutex;
+    std::condition_variable finished;  // a result went into `done`
+    std::deque<std::pair<std::string, std::string>> queue;  // (name, full path), in order
+    std::string working;                                     // the name being decoded
+    std::map<std::string, DecodeResult> done;
+    bool stop = false;
+    std::thread worker;
+
+    explicit Preloader(std::deque<std::pair<std::string, std::string>> files) : queue(std::move(files)) {
+        worker = std::thread([this] { run(); });
+    }
+    ~Preloader() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        worker.join();
+    }
+
+    void run() {
+        for (;;) {
+            std::string name, path;
+            {
+                std::lock_guard lock(mutex);
+                if (stop || queue.empty()) return;
+                std::tie(name, path) = std::move(queue.front());
+                queue.pop_front();
+                working = name;
+            }
+            std::ifstream in(path, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            DecodeResult result;
+            if (in.bad()) result.problem = "unreadable";  // load() reads it again and says so
+            else result = decodeBytes(bytes);
+            std::lock_guard lock(mutex);
+            working.clear();
+            if (!in.bad()) done.emplace(name, std::move(result));
+            finished.notify_all();
+        }
+    }
+
+    // The result for `name` if the worker has it or is making it (then waits for it). A name
+    // still queued leaves the queue: the caller decodes it at once.
+    std::optional<DecodeResult> take(const std::string& name) {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return working != name; });
+        if (const auto it = done.find(name); it != done.end()) {
+            DecodeResult r = std::move(it->second);
+            done.erase(it);
+            return r;
+        }
+        std::erase_if(queue, [&](const auto& entry) { return entry.first == name; });
+        return std::nullopt;
+    }
+};
 
 Texture::Texture(std::string name, int w, int h, std::vector<std::uint8_t> rgba)
     : name_(std::move(name)), width_(w), height_(h), rgba_(std::move(rgba)), id_(nextTextureId++) {}
@@ -189,19 +280,26 @@ Texture* Texture::createWithPixels(std::string name, int width, int height,
 }
 
 Texture* Texture::createFromEncoded(std::string name, const std::string& bytes, std::string* error) {
-    std::string problem;
-    std::optional<Decoded> decoded;
-    if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0)
-        decoded = decodePng(bytes, problem);
-    else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
-        decoded = decodeJpeg(bytes, problem);
-    else
-        problem = "not a PNG or JPEG picture";
-    if (!decoded) {
-        if (error) *error = problem;
+    DecodeResult r = decodeBytes(bytes);
+    if (!r.picture) {
+        if (error) *error = r.problem;
         return nullptr;
     }
-    return createWithPixels(std::move(name), decoded->width, decoded->height, std::move(decoded->rgba));
+    return createWithPixels(std::move(name), r.picture->width, r.picture->height, std::move(r.picture->rgba));
+}
+
+const std::vector<std::uint8_t>& Texture::pixels() const {
+    if (rgba_.empty() && fromFile_) {
+        if (const auto bytes = files::readAll(name_)) {
+            DecodeResult r = decodeBytes(*bytes);
+            if (r.picture && r.picture->width == width_ && r.picture->height == height_) rgba_ = std::move(r.picture->rgba);
+        }
+    }
+    return rgba_;
+}
+
+void Texture::releasePixels() const {
+    if (fromFile_) std::vector<std::uint8_t>().swap(rgba_);
 }
 
 TextureCache& TextureCache::shared() {
@@ -209,18 +307,71 @@ TextureCache& TextureCache::shared() {
     return *cache;
 }
 
+TextureCache::TextureCache() = default;
+TextureCache::~TextureCache() = default;
+
 Texture* TextureCache::load(const std::string& file) {
     if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
     Texture* texture = nullptr;
-    if (const auto bytes = files::readAll(file)) {
-        std::string error;
-        texture = Texture::createFromEncoded(file, *bytes, &error);
-        if (!texture) log("Cannot decode picture \"%s\": %s", file.c_str(), error.c_str());
+    std::optional<DecodeResult> ahead = preloader_ ? preloader_->take(file) : std::nullopt;
+    if (!ahead) {
+        if (const auto bytes = files::readAll(file)) ahead = decodeBytes(*bytes);
+    }
+    if (ahead && ahead->picture) {
+        texture = fromFile(file, ahead->picture->width, ahead->picture->height, std::move(ahead->picture->rgba));
+    } else if (ahead) {
+        log("Cannot decode picture \"%s\": %s", file.c_str(), ahead->problem.c_str());
     } else {
         log("Cannot find picture \"%s\"", file.c_str());
     }
     textures_[file] = texture;
     return texture;
+}
+
+void TextureCache::preloadSearchFolders() {
+    preloader_.reset();
+    std::deque<std::pair<std::string, std::string>> files;
+    std::set<std::string> seen;
+    for (const std::string& folder : files::searchPaths()) {
+        std::error_code ec;
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.is_regular_file(ec) && isPictureFile(entry.path())) found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        for (const auto& path : found) {
+            std::string name = path.filename().string();
+            if (!textures_.contains(name) && seen.insert(name).second) files.emplace_back(name, path.string());
+        }
+    }
+    preloader_ = std::make_unique<Preloader>(std::move(files));
+}
+
+void TextureCache::adoptPreloaded() {
+    if (!preloader_) return;
+    std::lock_guard lock(preloader_->mutex);
+    auto& done = preloader_->done;
+    for (auto it = done.begin(); it != done.end();) {
+        if (!it->second.picture) {  // load() reports it
+            ++it;
+            continue;
+        }
+        Decoded& d = *it->second.picture;
+        textures_[it->first] = fromFile(it->first, d.width, d.height, std::move(d.rgba));
+        it = done.erase(it);
+    }
+}
+
+Texture* TextureCache::fromFile(const std::string& file, int width, int height, std::vector<std::uint8_t> rgba) {
+    Texture* t = Texture::createWithPixels(file, width, height, std::move(rgba));
+    if (!t) return nullptr;
+    t->fromFile_ = true;
+    if (!keepsPixels_) t->releasePixels();
+    return t;
+}
+
+void TextureCache::forEachTexture(const std::function<bool(Texture&)>& visit) const {
+    for (const auto& [name, texture] : textures_)
+        if (texture && !visit(*texture)) return;
 }
 
 Texture* TextureCache::find(const std::string& name) const {
@@ -230,6 +381,9 @@ Texture* TextureCache::find(const std::string& name) const {
 
 void TextureCache::add(const std::string& name, Texture* texture) { textures_[name] = texture; }
 
-void TextureCache::clear() { textures_.clear(); }
+void TextureCache::clear() {
+    preloader_.reset();
+    textures_.clear();
+}
 
 }  // namespace engine

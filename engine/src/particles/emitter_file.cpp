@@ -3,10 +3,6 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
-extern "C" {
-#include <libavutil/base64.h>
-}
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -166,17 +162,36 @@ EmitterDescription describe(KeyReader& keys) {
     return d;
 }
 
-// Base64 as property lists hold it: wrapped over lines, which av_base64_decode does not skip.
+// Base64 as property lists hold it: wrapped over lines, maybe padded with '='. Null when any
+// other character appears or the text stops part-way through a byte.
 std::optional<std::string> decodeBase64(std::string_view text) {
-    std::string compact;
-    compact.reserve(text.size());
-    for (const char ch : text)
-        if (ch != ' ' && ch != '\t' && ch != '\r' && ch != '\n') compact.push_back(ch);
-    std::string out(AV_BASE64_DECODE_SIZE(compact.size()), '\0');
-    const int n = av_base64_decode(reinterpret_cast<std::uint8_t*>(out.data()), compact.c_str(),
-                                   static_cast<int>(out.size()));
-    if (n < 0) return std::nullopt;
-    out.resize(static_cast<std::size_t>(n));
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    std::uint32_t bits = 0;
+    int held = 0;  // bits waiting in `bits`
+    bool padded = false;
+    for (const char ch : text) {
+        int value = -1;
+        if (ch >= 'A' && ch <= 'Z') value = ch - 'A';
+        else if (ch >= 'a' && ch <= 'z') value = ch - 'a' + 26;
+        else if (ch >= '0' && ch <= '9') value = ch - '0' + 52;
+        else if (ch == '+') value = 62;
+        else if (ch == '/') value = 63;
+        else if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
+        else if (ch == '=') {
+            padded = true;
+            continue;
+        }
+        if (value < 0 || padded) return std::nullopt;
+        bits = (bits << 6) | static_cast<std::uint32_t>(value);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            out.push_back(static_cast<char>((bits >> held) & 0xFF));
+        }
+    }
+    // Two or four bits left over are the padding of the last group; six mean a lost character.
+    if (held >= 6) return std::nullopt;
     return out;
 }
 

@@ -1,12 +1,14 @@
 #include "engine/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -88,8 +90,12 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;  // null: it could not be made (logged once)
         std::uint64_t lastUsed = 0;      // the render that last drew it
         bool opaque = false;             // every pixel has alpha 255
+        bool drawn = false;              // false while it waits, put there ahead, for its first draw
     };
     std::unordered_map<std::uint64_t, DeviceTexture> textures;  // by Texture::id()
+    // Every picture ever put on the device: one let go after its idle time comes back only when
+    // it is drawn again, never ahead.
+    std::unordered_set<std::uint64_t> uploaded;
     std::uint64_t renders = 0;
     int batches = 0;
     bool loggedDesignSize = false;
@@ -98,8 +104,10 @@ struct Renderer::Impl {
     // Scratch buffers of one batch, kept between frames.
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    // The frame read back, kept between reads (a full frame is megabytes).
+    // The frame read back, kept between reads (a full frame is megabytes), and the last
+    // screenshot's PNG bytes, kept for the same reason.
     std::vector<std::uint8_t> pixels;
+    std::string png;
 
     ~Impl() {
         for (auto& [id, entry] : textures)
@@ -115,10 +123,34 @@ struct Renderer::Impl {
         if (SDL_GetRendererOutputSize(renderer, w, h) != 0) *w = *h = 0;
     }
 
+    // The frame's pixels into the kept buffer, alpha as the target holds it; empty (and a log
+    // line) on failure.
+    std::vector<std::uint8_t>& readFrame(int* width, int* height) {
+        int w = 0, h = 0;
+        frameSize(&w, &h);
+        pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        if (pixels.empty() || SDL_RenderReadPixels(renderer, nullptr, kPixelFormat, pixels.data(), w * 4) != 0) {
+            log("Cannot read the frame's pixels: %s", SDL_GetError());
+            pixels.clear();
+            w = h = 0;
+        }
+        if (width) *width = w;
+        if (height) *height = h;
+        return pixels;
+    }
+
+    // The device texture of `picture`, put on the device if it is not there yet.
     DeviceTexture& deviceTexture(const Texture& picture) {
         auto [it, added] = textures.try_emplace(picture.id());
         it->second.lastUsed = renders;
+        it->second.drawn = true;
         if (!added) return it->second;
+        upload(picture, it->second);
+        return it->second;
+    }
+
+    void upload(const Texture& picture, DeviceTexture& entry) {
+        uploaded.insert(picture.id());
         SDL_Texture* t = SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_STATIC,
                                            picture.width(), picture.height());
         if (t && SDL_UpdateTexture(t, nullptr, picture.pixels().data(), picture.width() * 4) != 0) {
@@ -128,12 +160,12 @@ struct Renderer::Impl {
         if (!t) {
             log("Cannot put picture \"%s\" (%dx%d) on the device: %s", picture.name().c_str(),
                 picture.width(), picture.height(), SDL_GetError());
-            return it->second;
+            return;
         }
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        it->second.texture = t;
-        it->second.opaque = isOpaque(picture);
-        return it->second;
+        entry.texture = t;
+        entry.opaque = isOpaque(picture);
+        picture.releasePixels();  // on the device now; the file has them if they are needed again
     }
 
     SDL_Texture* whiteTexture() {
@@ -147,7 +179,7 @@ struct Renderer::Impl {
 
     void evictIdle() {
         std::erase_if(textures, [&](auto& item) {
-            if (renders - item.second.lastUsed < kIdleRendersBeforeEviction) return false;
+            if (!item.second.drawn || renders - item.second.lastUsed < kIdleRendersBeforeEviction) return false;
             if (item.second.texture) SDL_DestroyTexture(item.second.texture);
             return true;
         });
@@ -179,10 +211,16 @@ struct Renderer::Impl {
         for (std::size_t c = first; c < last; ++c) {
             const DrawCommand& command = list.commands()[c];
             const std::uint32_t quadVertices = command.vertexCount / 4 * 4;
-            for (std::uint32_t i = 0; i < quadVertices; ++i) {
-                const Vertex& v = source[command.firstVertex + i];
-                vertices.push_back({map.point(v.position), {v.r, v.g, v.b, v.a}, {v.u, v.v}});
-                opaque = opaque && v.a == 255;
+            for (std::uint32_t q = 0; q < quadVertices; q += 4) {
+                const Vertex* quad = &source[command.firstVertex + q];
+                // A quad of alpha 0 changes no pixel, blended or added: the rasteriser is spared it
+                // (the spa's drops and bubbles wait on the face at opacity 0).
+                if ((quad[0].a | quad[1].a | quad[2].a | quad[3].a) == 0) continue;
+                for (int i = 0; i < 4; ++i) {
+                    const Vertex& v = quad[i];
+                    vertices.push_back({map.point(v.position), {v.r, v.g, v.b, v.a}, {v.u, v.v}});
+                    opaque = opaque && v.a == 255;
+                }
             }
         }
         const std::size_t quads = vertices.size() / 4;
@@ -303,6 +341,22 @@ void Renderer::render(const DrawList& list, Size designSize) {
     m.evictIdle();
 }
 
+void Renderer::uploadAhead(double budgetMilliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double, std::milli>(budgetMilliseconds));
+    TextureCache& cache = TextureCache::shared();
+    cache.adoptPreloaded();
+    cache.forEachTexture([&](Texture& picture) {
+        if (impl_->uploaded.contains(picture.id())) return true;
+        const auto [it, added] = impl_->textures.try_emplace(picture.id());
+        if (!added) return true;
+        it->second.lastUsed = impl_->renders;
+        impl_->upload(picture, it->second);
+        return Clock::now() < until;
+    });
+}
+
 void Renderer::present() {
     if (!impl_->target) SDL_RenderPresent(impl_->renderer);
 }
@@ -315,43 +369,57 @@ void Renderer::finish() {
 }
 
 const std::vector<std::uint8_t>& Renderer::readPixels(int* width, int* height) {
-    int w = 0, h = 0;
-    impl_->frameSize(&w, &h);
-    std::vector<std::uint8_t>& pixels = impl_->pixels;
-    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    if (pixels.empty() ||
-        SDL_RenderReadPixels(impl_->renderer, nullptr, kPixelFormat, pixels.data(), w * 4) != 0) {
-        log("Cannot read the frame's pixels: %s", SDL_GetError());
-        pixels.clear();
-        w = h = 0;
-    }
+    std::vector<std::uint8_t>& pixels = impl_->readFrame(width, height);
     // What a screen shows is opaque; blending may leave the target's alpha a little short of it.
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-    if (width) *width = w;
-    if (height) *height = h;
     return pixels;
 }
 
 namespace {
-// An SDL stream that appends whatever is written to it to a string: PNGs are encoded in memory
-// and only then written out, so that a failed write can be seen and leaves no torn file.
-SDL_RWops* stringWriter(std::string& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* self) -> int {
-        SDL_FreeRW(self);
-        return 0;
-    };
-    return rw;
+// libpng's output: appends to a string, so a screenshot is encoded whole in memory and only
+// then written out (a failed write can be seen and leaves no torn file).
+void appendPngBytes(png_structp png, png_bytep data, png_size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
+}
+void flushNothing(png_structp) {}
+
+void pngWriteFailed(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    png_longjmp(png, 1);
+}
+void pngWriteWarned(png_structp, png_const_charp) {}
+
+// The encode proper, RGBA rows in, RGB out (the frame is opaque, so its alpha is dropped):
+// zlib's fastest level and no row filters, which for a screen's flat areas and gradients
+// costs a few times less than the default for a somewhat larger file. libpng jumps back here
+// on any error; nothing with a destructor lives in this frame.
+bool writePng(png_structp png, png_infop info, const std::uint8_t* rgba, int w, int h, std::string* out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, appendPngBytes, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);  // the rows carry a fourth byte to skip
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4));
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// `rgba` (w × h × 4 bytes) as a PNG in `out`; false with the reason in `problem`.
+bool encodePng(const std::uint8_t* rgba, int w, int h, std::string& out, std::string& problem) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, pngWriteFailed, pngWriteWarned);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        problem = "out of memory";
+        return false;
+    }
+    const bool ok = writePng(png, info, rgba, w, h, &out);
+    png_destroy_write_struct(&png, &info);
+    return ok;
 }
 }  // namespace
 
@@ -362,17 +430,12 @@ bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {
         return false;
     };
     int w = 0, h = 0;
-    const std::vector<std::uint8_t>& pixels = readPixels(&w, &h);
+    const std::vector<std::uint8_t>& pixels = impl_->readFrame(&w, &h);  // its alpha is not written
     if (pixels.empty()) return fail("the frame could not be read");
-    // SDL only reads the pixels to encode them.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), w, h,
-                                                              32, w * 4, kPixelFormat);
-    std::string png;
-    SDL_RWops* out = surface ? stringWriter(png) : nullptr;
-    const bool encoded = out && IMG_SavePNG_RW(surface, out, 1) == 0;
-    SDL_FreeSurface(surface);
-    if (!encoded) return fail(SDL_GetError());
+    std::string& png = impl_->png;
+    png.clear();
     std::string why;
+    if (!encodePng(pixels.data(), w, h, png, why)) return fail("cannot encode the PNG: " + why);
     return files::writeWholeFile(pngPath, png, &why) || fail(why);
 }
 
