@@ -5,6 +5,7 @@
 #include "app/SceneIdioms.h"
 #include "bridge/CommanBridge.h"
 #include "dressup/DressupView.h"
+#include "makeup/MakeUp.h"
 #include "menus/Main_Screen.h"
 
 using namespace engine;
@@ -102,14 +103,16 @@ void Level_Screen::chooseLevel(int level) {
     playEffect(kSparkleSound);
     _Level_Button[level]->runAction(pressPulse());
     _Level_Particle->resetSystem();
-    // Levels 1 to 3 open the makeup, dress-up and spa activities; a level whose activity is not
-    // in the game yet shows the choice and level select stays.
+    // The pulse and the particles are cut short by the change of scene.
     switch (level) {
+        case 1:
+            goToScreen<MakeUp>();
+            break;
         case 2:
             goToScreen<DressupView>();
             break;
         default:
-            break;
+            break;  // an activity not in the game yet: the choice is shown and level select stays
     }
 }
 

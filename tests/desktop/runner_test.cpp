@@ -4,7 +4,9 @@
 // hold for any game also run against the real game executable when the build has it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -500,17 +502,57 @@ TEST(GameRun, StartUpSplashTitleLevelSelectAndBack) {
     EXPECT_NE(log[1].find("displayInterstitial"), std::string::npos);
 }
 
+// The headless makeup tour that ./play runs: an item picked in each of the nine categories
+// (scrolling the tool bar and two rows on the way) ends on the character and in the log.
+TEST(GameRun, TheMakeupScriptPicksAnItemInEveryCategory) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir.path() / "screenshots");
+    const ChildResult result = desktoptest::runChild(
+        {GLIMMER_TEST_GAME, "--headless", "--assets", kAssets, "--data-dir", "data", "--seed", "7", "--script",
+         GLIMMER_TEST_MAKEUP_SCRIPT, "--log", "log.txt"},
+        dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_TRUE(std::filesystem::exists(dir.path() / "screenshots/6-made-up.png"));
+
+    const Json dump = Json::parse(readFile(dir.path() / "screenshots/made-up.json"));
+    EXPECT_EQ(dump["scene"], "MakeUp");
+    // The character's layers are the makeup screen's own pictures, shown.
+    std::vector<std::string> shown;
+    std::function<void(const Json&)> walk = [&](const Json& node) {
+        if (node["visible"] != true) return;
+        if (node["picture"].is_string() && node["picture"].get<std::string>().starts_with("makeup_use_item_"))
+            shown.push_back(node["picture"]);
+        for (const Json& child : node["children"]) walk(child);
+    };
+    walk(dump["root"]);
+    const std::vector<std::pair<int, int>> picks = {{1, 9}, {2, 7}, {3, 10}, {4, 3}, {5, 6},
+                                                    {6, 5}, {7, 8}, {8, 2}, {9, 10}};
+    std::vector<std::string> chosen, touches;
+    for (const auto& [category, item] : picks) {
+        chosen.push_back("makeup_use_item_" + std::to_string(category) + "_" + std::to_string(item) + ".png");
+        touches.push_back("Touch=" + std::to_string(item));
+    }
+    std::sort(shown.begin(), shown.end());
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(shown, chosen);
+
+    std::vector<std::string> logged;
+    for (const std::string& line : linesOf(readFile(dir.path() / "log.txt")))
+        if (line.starts_with("Touch=")) logged.push_back(line);
+    EXPECT_EQ(logged, touches);
+}
+
 // The dress-up tour of ./play: one item of each panel ends on the character, and the dressed
 // character is left as a screenshot and a dump.
 TEST(GameRun, DressupTourDressesTheCharacterFromEveryPanel) {
     ScratchFolder dir;
     std::filesystem::create_directories(dir.path() / "screenshots");
     const auto result = desktoptest::runChild({GLIMMER_TEST_GAME, "--headless", "--assets", kAssets, "--data-dir",
-                                               "data", "--seed", "7", "--script", GLIMMER_DRESSUP_SCRIPT},
+                                               "data", "--seed", "7", "--script", GLIMMER_TEST_DRESSUP_SCRIPT},
                                               dir);
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "screenshots/5-dressed.png"));
-    const Json dump = Json::parse(readFile(dir.path() / "screenshots/5-dressed.json"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "screenshots/7-dressed.png"));
+    const Json dump = Json::parse(readFile(dir.path() / "screenshots/7-dressed.json"));
     EXPECT_EQ(dump["scene"], "DressupView");
 
     std::vector<std::pair<const Json*, const Json*>> nodes;

@@ -1,7 +1,7 @@
 # The game library played through the engine: no window, no sound device, no Java VM.
 glimmer_test(game_test
   SOURCES game/game_test.cpp game/launch_test.cpp game/title_test.cpp game/level_test.cpp
-          game/settings_panel_test.cpp game/dressup_test.cpp
+          game/settings_panel_test.cpp game/makeup_test.cpp game/dressup_test.cpp
   LIBS glimmerparlor_game)
 target_compile_definitions(game_test PRIVATE GLIMMER_TEST_ASSET_DIR="${GLIMMER_ASSET_DIR}")
 if(TARGET assets)

@@ -65,8 +65,8 @@ TEST_F(LevelSelect, ButtonsRestAfterTheirEntryAndCannotBeHitBefore) {
 TEST_F(LevelSelect, ALevelButtonSparklesAndPulses) {
     arrive();
     advance(2.0);
-    // Level 2 opens its activity at once (tests/game/dressup_test.cpp).
-    for (const char* level : {"Level_1.png", "Level_3.png"}) {
+    // Levels 1 and 2 open their activities at once (tests/game/makeup_test.cpp, dressup_test.cpp).
+    for (const char* level : {"Level_3.png"}) {
         SCOPED_TRACE(level);
         clearTrace();
         tapPicture(level);

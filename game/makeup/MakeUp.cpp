@@ -1,0 +1,135 @@
+// The makeup activity's set-up and its character.
+#include "makeup/MakeUp.h"
+
+#include <cstdio>
+
+#include "app/LookSelection.h"
+#include "app/SceneIdioms.h"
+#include "menus/SettingPanel.h"
+
+using namespace engine;
+
+namespace {
+
+// The set-up, in the order it builds the scene.
+constexpr const char* kBackground = "makeup_bg.jpg";
+constexpr Vec2 kBackgroundAt{384, 512};
+constexpr const char* kHandPicture = "Hand.png";
+constexpr Vec2 kHandAt{135, 220};
+constexpr int kHandZ = 2;
+constexpr float kHandRotation = 180;
+constexpr float kHandBob = 10;  // layer units, not fitted
+constexpr float kHandBobSeconds = 0.5f;
+constexpr const char* kSidePanel = "makeup_character_side-panel.png";
+constexpr Vec2 kSidePanelWaits{1680, 525};  // outside the screen until the first tool tap
+constexpr const char* kDownPanel = "makeup_character_down-panel.png";
+constexpr Vec2 kDownPanelAt{384, 0};
+constexpr Vec2 kDownPanelAnchor{0.5f, 0};  // bottom centre
+constexpr int kPanelZ = 1;
+constexpr int kSettingPanelZ = 100;
+constexpr Vec2 kSettingPanelAt{-320, 440};
+
+// The character, bottom to top. The eye whites and irises lie under the character picture.
+constexpr const char* kEyeWhite = "makeup_character_white-party.png";
+constexpr Vec2 kEyeWhiteAt{376, 537};
+constexpr const char* kCharacter = "makeup_character.png";
+constexpr Vec2 kCharacterAt{367, 429};
+constexpr const char* kEyeBrow = "makeup_Eye-Brow.png";
+constexpr Vec2 kEyeBrowAt{378, 587};
+
+// A category's layer and where it lies on the face.
+struct ItemLayer {
+    int category;
+    Vec2 at;
+};
+constexpr ItemLayer kIris{2, {376, 536}};
+constexpr ItemLayer kOverCharacter[] = {
+    {6, {380, 372}},  // lipstick
+    {3, {383, 561}},  // eyeshadow
+    {5, {373, 460}},  // blush
+    {4, {374, 548}},  // eyelashes
+    {8, {398, 170}},  // necklace
+    {1, {378, 481}},  // hair
+    {7, {376, 368}},  // earrings
+    {9, {378, 744}},  // head ornament
+};
+
+Vec2 at(Vec2 p) { return fitPoint(p.x, p.y); }
+
+// A picture of the layer at z 0, placed and scaled to fit.
+Sprite* addPicture(Layer* layer, const std::string& file, Vec2 position) {
+    Sprite* sprite = Sprite::create(file);
+    sprite->setPosition(at(position));
+    sprite->setScale(fitScaleMean());
+    layer->addChild(sprite, 0);
+    return sprite;
+}
+
+}  // namespace
+
+std::string MakeUp::pictureOf(const char* pattern, int a, int b) {
+    char picture[48];
+    std::snprintf(picture, sizeof picture, pattern, a, b);
+    return picture;
+}
+
+MakeUp* MakeUp::create() { return createScreen<MakeUp>(); }
+Scene* MakeUp::createScene() { return createScreenScene<MakeUp>(); }
+
+bool MakeUp::init() {
+    if (!Layer::init()) return false;
+    _First_Tap = 1;
+    registerScreenTouchListener(this);
+
+    const float fit = fitScaleMean();
+    _Bg = Sprite::create(kBackground);
+    _Bg->setPosition(at(kBackgroundAt));
+    _Bg->setScale(fit);
+    addChild(_Bg, 0);
+    addBackgroundShine(this);
+
+    _Hand = Sprite::create(kHandPicture);
+    _Hand->setPosition(at(kHandAt));
+    _Hand->setScale(fit);
+    _Hand->setRotation(kHandRotation);
+    addChild(_Hand, kHandZ);
+    const Vec2 hand = _Hand->getPosition();
+    _Hand->runAction(RepeatForever::create(
+        Sequence::create(MoveTo::create(kHandBobSeconds, {hand.x, hand.y + kHandBob}),
+                         MoveTo::create(kHandBobSeconds, {hand.x, hand.y - kHandBob}))));
+
+    _Side_Panel = Sprite::create(kSidePanel);
+    _Side_Panel->setPosition(at(kSidePanelWaits));
+    _Side_Panel->setScale(fit);
+    addChild(_Side_Panel, kPanelZ);
+
+    Create_Character();
+
+    _Down_Panel = Sprite::create(kDownPanel);
+    _Down_Panel->setPosition(at(kDownPanelAt));
+    _Down_Panel->setScale(fit);
+    _Down_Panel->setAnchorPoint(kDownPanelAnchor);
+    addChild(_Down_Panel, kPanelZ);
+
+    Create_Main_Down_Scrolllayer();
+    Create_All_Thumb_Scrolllayer();
+    _Total_Item = itemCountOf(_Selected_Tool);
+
+    _Sparkle = addEventParticle(this, _Use_Item[_Selected_Tool]->getPosition());
+
+    _Setting_Panel = SettingPanel::create();
+    addChild(_Setting_Panel, kSettingPanelZ);
+    _Setting_Panel->setPosition(at(kSettingPanelAt));
+    return true;
+}
+
+void MakeUp::Create_Character() {
+    auto addItemLayer = [this](const ItemLayer& layer) {
+        _Use_Item[layer.category] = addPicture(this, pictureOf(kUseItemPattern, layer.category, *lookSelectionOf(layer.category)), layer.at);
+    };
+    _Eye_White = addPicture(this, kEyeWhite, kEyeWhiteAt);
+    addItemLayer(kIris);
+    _Character = addPicture(this, kCharacter, kCharacterAt);
+    addPicture(this, kEyeBrow, kEyeBrowAt);
+    for (const ItemLayer& layer : kOverCharacter) addItemLayer(layer);
+}
