@@ -542,9 +542,9 @@ TEST(GameRun, TheMakeupScriptPicksAnItemInEveryCategory) {
     EXPECT_EQ(logged, touches);
 }
 
-// The dress-up tour of ./play: one item of each panel ends on the character, and the dressed
-// character is left as a screenshot and a dump.
-TEST(GameRun, DressupTourDressesTheCharacterFromEveryPanel) {
+// The dress-up tour of ./play: the makeup chosen in the makeup activity and one item of each
+// dress-up panel end on the full figure, left as a screenshot and a dump.
+TEST(GameRun, DressupTourDressesTheMadeUpCharacterFromEveryPanel) {
     ScratchFolder dir;
     std::filesystem::create_directories(dir.path() / "screenshots");
     const auto result = desktoptest::runChild({GLIMMER_TEST_GAME, "--headless", "--assets", kAssets, "--data-dir",
@@ -566,6 +566,12 @@ TEST(GameRun, DressupTourDressesTheCharacterFromEveryPanel) {
                                                                {"P3_char_item_1_5.png", false},
                                                                {"P3_char_item_2_6.png", true},
                                                                {"P3_char_item_3_7.png", true}}));
+    std::vector<std::string> madeUp;  // what the makeup activity chose, drawn on the figure
+    for (const auto& [node, parent] : nodes)
+        for (const char* picture : {"P3_char_hair_9.png", "makeup_use_item_2_7.png", "makeup_use_item_6_5.png",
+                                    "P3_char_titra_10.png"})
+            if ((*node)["picture"] == picture && (*node)["visible"] == true) madeUp.push_back(picture);
+    EXPECT_EQ(madeUp.size(), 4u);
 }
 #endif
 
