@@ -1,8 +1,6 @@
 // The makeup activity's set-up and its character.
 #include "makeup/MakeUp.h"
 
-#include <cstdio>
-
 #include "app/LookSelection.h"
 #include "app/SceneIdioms.h"
 #include "menus/SettingPanel.h"
@@ -67,12 +65,6 @@ Sprite* addPicture(Layer* layer, const std::string& file, Vec2 position) {
 
 }  // namespace
 
-std::string MakeUp::pictureOf(const char* pattern, int a, int b) {
-    char picture[48];
-    std::snprintf(picture, sizeof picture, pattern, a, b);
-    return picture;
-}
-
 MakeUp* MakeUp::create() { return createScreen<MakeUp>(); }
 Scene* MakeUp::createScene() { return createScreenScene<MakeUp>(); }
 
@@ -125,7 +117,7 @@ bool MakeUp::init() {
 
 void MakeUp::Create_Character() {
     auto addItemLayer = [this](const ItemLayer& layer) {
-        _Use_Item[layer.category] = addPicture(this, pictureOf(kUseItemPattern, layer.category, *lookSelectionOf(layer.category)), layer.at);
+        _Use_Item[layer.category] = addPicture(this, numberedPicture(kUseItemPattern, layer.category, *lookSelectionOf(layer.category)), layer.at);
     };
     _Eye_White = addPicture(this, kEyeWhite, kEyeWhiteAt);
     addItemLayer(kIris);

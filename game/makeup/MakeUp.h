@@ -50,8 +50,6 @@ public:
     void Show_Selected_Thumb_Scrolllayer();
 
 private:
-    // A numbered picture's file name: `pattern` filled with `a` (and `b`) in plain decimal.
-    static std::string pictureOf(const char* pattern, int a, int b = 0);
     // The character's layer of a category, filled with the category and the item.
     static constexpr const char* kUseItemPattern = "makeup_use_item_%d_%d.png";
     // The tool tap and the thumbnail tap of an ended batch that was a tap.

@@ -42,7 +42,7 @@ void MakeUp::Create_Main_Down_Scrolllayer() {
     _Main_Down_Scrolllayer->setDirection(ScrollView::Direction::Horizontal);
     _Main_Down_Scrolllayer->setPosition(0, 0);
     for (int c = 1; c <= kCategories; ++c) {
-        _Tool[c] = Sprite::create(pictureOf(kToolPattern, c));
+        _Tool[c] = Sprite::create(numberedPicture(kToolPattern, c));
         _Tool[c]->setPosition(kToolSpacing * c + kToolOffsetX, kToolY);
         _Tool[c]->setScale(timesFit(kToolScale, fitScaleMean()));
         _Main_Down_Scrolllayer->addChild(_Tool[c], 0);
@@ -57,14 +57,8 @@ void MakeUp::Create_All_Thumb_Scrolllayer() {
         _Thumb_Scrolllayer[c] = row;
         _Side_Panel->addChild(row, kRowZ);
         _Total_Item = itemCountOf(c);
-        for (int j = 1; j <= _Total_Item; ++j) {
-            Sprite* thumb = Sprite::create(pictureOf(kThumbPattern, c, j));
-            _Thumb_Item[c][j] = thumb;
-            const Size size = thumb->getContentSize();
-            thumb->setPosition(size.width / 2, h + size.height / 2);
-            row->addChild(thumb, 0);
-            h += size.height + kThumbGap;
-        }
+        for (int j = 1; j <= _Total_Item; ++j)
+            _Thumb_Item[c][j] = stackInRow(row, numberedPicture(kThumbPattern, c, j), h, kThumbGap);
         row->runAction(scaleRow(0, 0));  // gone at once
         const float thumbWidth = _Thumb_Item[c][1]->getContentSize().width;
         row->setViewSize({kRowViewWidthPerThumb * thumbWidth, kRowViewHeight});

@@ -77,7 +77,7 @@ void MakeUp::tapThumbnail(const Touch* touch) {
         if (!thumb->getBoundingBox().containsPoint(r)) continue;
         log("Touch=%d", j);
         thumb->runAction(pressPulse());
-        _Use_Item[_Selected_Tool]->setTexture(pictureOf(kUseItemPattern, _Selected_Tool, j));
+        _Use_Item[_Selected_Tool]->setTexture(numberedPicture(kUseItemPattern, _Selected_Tool, j));
         *lookSelectionOf(_Selected_Tool) = j;
         playEffect(kSparkleSound);
         _Sparkle->setPosition(_Use_Item[_Selected_Tool]->getPosition());

@@ -27,10 +27,7 @@ class DressUp : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        launchToTitle();
-        advance(2.0);
-        tapPicture("mainscreen_Play-Button.png");
-        ASSERT_EQ(screenName(), "Level_Screen");
+        launchToLevelSelect();
     }
     // From level select: its second button; returns in the activity's first frame.
     void open() {
