@@ -47,6 +47,15 @@ std::string numberedPicture(const char* pattern, int a, int b) {
     return name;
 }
 
+Sprite* stackInRow(ScrollView* row, const std::string& file, float& height, float gap) {
+    Sprite* picture = Sprite::create(file);
+    const Size size = picture->getContentSize();
+    picture->setPosition(size.width / 2, height + size.height / 2);
+    row->addChild(picture, 0);
+    height += size.height + gap;
+    return picture;
+}
+
 void registerScreenTouchListener(Layer* layer) {
     auto* listener = EventListenerTouchAllAtOnce::create();
     listener->onTouchesBegan = [layer](const auto& t, Event* e) { layer->onTouchesBegan(t, e); };

@@ -14,6 +14,8 @@
 #include "engine/layer.h"
 #include "engine/math.h"
 #include "engine/particles.h"
+#include "engine/scroll_view.h"
+#include "engine/sprite.h"
 #include "engine/touch.h"
 
 // --- fit factors (recomputed from screenSize at every use) -------------------------------------
@@ -30,6 +32,11 @@ float timesFit(double k, float fit);
 // decimal numbers.
 std::string numberedPicture(const char* pattern, int a);
 std::string numberedPicture(const char* pattern, int a, int b);
+
+// Adds a picture of `file` to the content of `row`, on top of what is stacked there: its centre
+// at (its width / 2, height + its height / 2). `height` then grows by its height and `gap`, so
+// after the last one it is the content's height (plus one gap).
+engine::Sprite* stackInRow(engine::ScrollView* row, const std::string& file, float& height, float gap);
 
 // --- factories ----------------------------------------------------------------------------------
 

@@ -127,14 +127,8 @@ void DressupView::buildRow(int p) {
     _Panel->addChild(row, 0);
 
     float h = 0;
-    for (int j = 1; j <= kItemsPerPanel; ++j) {
-        Sprite* item = Sprite::create(numberedPicture(kItemPattern, p, j));
-        _Panel_Item[p][j] = item;
-        const Size size = item->getContentSize();
-        item->setPosition(size.width / 2, h + size.height / 2);
-        row->addChild(item, 0);
-        h += size.height + kItemGap;
-    }
+    for (int j = 1; j <= kItemsPerPanel; ++j)
+        _Panel_Item[p][j] = stackInRow(row, numberedPicture(kItemPattern, p, j), h, kItemGap);
 
     const float itemWidth = _Panel_Item[p][1]->getContentSize().width;
     row->setViewSize({static_cast<float>(kViewWidthPerItem * itemWidth), kViewHeight});

@@ -57,14 +57,8 @@ void MakeUp::Create_All_Thumb_Scrolllayer() {
         _Thumb_Scrolllayer[c] = row;
         _Side_Panel->addChild(row, kRowZ);
         _Total_Item = itemCountOf(c);
-        for (int j = 1; j <= _Total_Item; ++j) {
-            Sprite* thumb = Sprite::create(numberedPicture(kThumbPattern, c, j));
-            _Thumb_Item[c][j] = thumb;
-            const Size size = thumb->getContentSize();
-            thumb->setPosition(size.width / 2, h + size.height / 2);
-            row->addChild(thumb, 0);
-            h += size.height + kThumbGap;
-        }
+        for (int j = 1; j <= _Total_Item; ++j)
+            _Thumb_Item[c][j] = stackInRow(row, numberedPicture(kThumbPattern, c, j), h, kThumbGap);
         row->runAction(scaleRow(0, 0));  // gone at once
         const float thumbWidth = _Thumb_Item[c][1]->getContentSize().width;
         row->setViewSize({kRowViewWidthPerThumb * thumbWidth, kRowViewHeight});

@@ -29,8 +29,7 @@ if(TARGET glimmerparlor)
   target_compile_definitions(desktop_test PRIVATE GLIMMER_TEST_GAME="$<TARGET_FILE:glimmerparlor>"
     GLIMMER_TEST_MAKEUP_SCRIPT="${PROJECT_SOURCE_DIR}/desktop/makeup.script"
     GLIMMER_TEST_SPA_SCRIPT="${PROJECT_SOURCE_DIR}/desktop/spa.script"
-
-    GLIMMER_DRESSUP_SCRIPT="${PROJECT_SOURCE_DIR}/desktop/dressup.script")
+    GLIMMER_TEST_DRESSUP_SCRIPT="${PROJECT_SOURCE_DIR}/desktop/dressup.script")
 endif()
 if(TARGET assets)
   add_dependencies(glimmerparlor_standin assets)

@@ -846,17 +846,17 @@ TEST(GameRun, TheSpaScriptPlaysEveryTreatmentToItsEnd) {
         EXPECT_TRUE(run.has(std::string("screenshots/") + shot + ".png")) << shot;
 }
 
-// The dress-up tour of ./play: one item of each panel ends on the character, and the dressed
-// character is left as a screenshot and a dump.
-TEST(GameRun, DressupTourDressesTheCharacterFromEveryPanel) {
+// The dress-up tour of ./play: the makeup chosen in the makeup activity and one item of each
+// dress-up panel end on the full figure, left as a screenshot and a dump.
+TEST(GameRun, DressupTourDressesTheMadeUpCharacterFromEveryPanel) {
     ScratchFolder dir;
     std::filesystem::create_directories(dir.path() / "screenshots");
     const auto result = desktoptest::runChild({GLIMMER_TEST_GAME, "--headless", "--assets", kAssets, "--data-dir",
-                                               "data", "--seed", "7", "--script", GLIMMER_DRESSUP_SCRIPT},
+                                               "data", "--seed", "7", "--script", GLIMMER_TEST_DRESSUP_SCRIPT},
                                               dir);
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "screenshots/5-dressed.png"));
-    const Json dump = Json::parse(readFile(dir.path() / "screenshots/5-dressed.json"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.path() / "screenshots/7-dressed.png"));
+    const Json dump = Json::parse(readFile(dir.path() / "screenshots/7-dressed.json"));
     EXPECT_EQ(dump["scene"], "DressupView");
 
     std::vector<std::pair<const Json*, const Json*>> nodes;
@@ -870,6 +870,12 @@ TEST(GameRun, DressupTourDressesTheCharacterFromEveryPanel) {
                                                                {"P3_char_item_1_5.png", false},
                                                                {"P3_char_item_2_6.png", true},
                                                                {"P3_char_item_3_7.png", true}}));
+    std::vector<std::string> madeUp;  // what the makeup activity chose, drawn on the figure
+    for (const auto& [node, parent] : nodes)
+        for (const char* picture : {"P3_char_hair_9.png", "makeup_use_item_2_7.png", "makeup_use_item_6_5.png",
+                                    "P3_char_titra_10.png"})
+            if ((*node)["picture"] == picture && (*node)["visible"] == true) madeUp.push_back(picture);
+    EXPECT_EQ(madeUp.size(), 4u);
 }
 #endif
 

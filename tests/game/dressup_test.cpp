@@ -27,10 +27,7 @@ class DressUp : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        launchToTitle();
-        advance(2.0);
-        tapPicture("mainscreen_Play-Button.png");
-        ASSERT_EQ(screenName(), "Level_Screen");
+        launchToLevelSelect();
     }
     // From level select: its second button; returns in the activity's first frame.
     void open() {
@@ -174,6 +171,46 @@ TEST_F(DressUp, CharacterWearsTheMakeupChosenBeforeTheVisit) {
     EXPECT_EQ(drawnSprite("makeup_use_item_2_4.png")->getScale(), static_cast<float>(0.22));
     EXPECT_EQ(findSprite("makeup_use_item_2_1.png"), nullptr);
     EXPECT_EQ(findSprite("P3_char_hair_1.png"), nullptr);
+}
+
+TEST_F(DressUp, MakeupChosenByTouchInTheMakeupActivityShowsOnTheFigure) {
+    advance(2.0);
+    tapPicture("Level_1.png");
+    ASSERT_EQ(screenName(), "MakeUp");
+    advance(1.0);
+    const auto choose = [this](int category, int item) {
+        SCOPED_TRACE(category);
+        const std::string tool = numberedPicture("makeup_character_tool_%d.png", category);
+        // The tool bar scrolls sideways: drag it left until the tool is well on the screen.
+        for (int tries = 0; findSprite(tool)->getWorldBoundingBox().center().x > 700 && tries < 5; ++tries) {
+            touchDown({700, 100});
+            for (int i = 1; i <= 10; ++i) touchMove({700 - 50.0f * i, 100});
+            frames(20);
+            touchUp({200, 100});
+            advance(1.0);
+        }
+        tapPicture(tool);
+        advance(1.5);
+        tapPicture(numberedPicture("makeup_thumb_item_%d_%d.png", category, item));
+        advance(0.5);
+    };
+    choose(1, 9);   // hair
+    choose(2, 7);   // eyes
+    choose(6, 5);   // lipstick
+    choose(9, 10);  // head ornament
+    backKey();
+    frame();
+    ASSERT_EQ(screenName(), "Level_Screen");
+
+    open();
+    for (const char* picture :
+         {"P3_char_hair_9.png", "makeup_use_item_2_7.png", "makeup_use_item_6_5.png", "P3_char_titra_10.png"}) {
+        SCOPED_TRACE(picture);
+        ASSERT_NE(drawnSprite(picture), nullptr);
+        EXPECT_EQ(drawnSprite(picture)->getParent(), character());
+    }
+    EXPECT_EQ(drawnSprite("makeup_use_item_6_5.png")->getScale(), static_cast<float>(0.22));
+    EXPECT_EQ(findSprite("makeup_use_item_9_10.png"), nullptr) << "the figure has a head ornament of its own";
 }
 
 TEST_F(DressUp, ItemTapsDressTheCharacterAndOneDressSetShowsAtATime) {

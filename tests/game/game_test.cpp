@@ -86,6 +86,13 @@ void GameTest::launchToTitle() {
     ASSERT_EQ(screenName(), "Main_Screen");
 }
 
+void GameTest::launchToLevelSelect() {
+    launchToTitle();
+    advance(2.0);
+    tapPicture("mainscreen_Play-Button.png");
+    ASSERT_EQ(screenName(), "Level_Screen");
+}
+
 void GameTest::frame() { Director::getInstance()->mainLoop(1.0 / 60.0); }
 
 void GameTest::frames(int n) {

@@ -36,6 +36,9 @@ protected:
     void launch();
     // Launches and runs until the title screen has started (2.5 s of splash).
     void launchToTitle();
+    // Launches, lets the title's buttons come in and taps play: returns when level select has
+    // started.
+    void launchToLevelSelect();
 
     void frame();
     void frames(int n);

@@ -43,10 +43,7 @@ class MakeUpActivity : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        launchToTitle();
-        advance(2.0);
-        tapPicture("mainscreen_Play-Button.png");
-        ASSERT_EQ(screenName(), "Level_Screen");
+        launchToLevelSelect();
     }
 
     // Level 1 from level select, its buttons at rest: its sparkle, then the activity.
