@@ -30,10 +30,14 @@ std::string usage() {
            "  --assets DIR       where pictures, property lists and sounds are looked up\n"
            "  --data-dir DIR     where the settings store lives\n"
            "  --window WxH       frame size in pixels (default 768x1024)\n"
+           "  --renderer NAME    what rasterises headless screenshots: gl (default; Mesa's GL, else\n"
+           "                     software) or software (SDL's own, whatever GL the machine has)\n"
            "  --seed N           seed of every random source (0..4294967295)\n"
            "  --script FILE      run the commands of FILE ('-' for standard input), then exit\n"
            "  --log FILE         write the engine's log lines to FILE instead of standard error\n"
            "  --trace FILE       write a line per platform call and notable engine event\n"
+           "  --record FILE      write what the player (or the script) did as a script that\n"
+           "                     replays the session (--headless with the options of its first line)\n"
            "  --help             show this text\n";
 }
 
@@ -66,9 +70,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
             (name == "--headless" ? o.headless : o.help) = true;
             continue;
         }
-        const bool known = name == "--assets" || name == "--data-dir" || name == "--window" ||
+        const bool known = name == "--renderer" ||
+                           name == "--assets" || name == "--data-dir" || name == "--window" ||
                            name == "--seed" || name == "--script" || name == "--log" ||
-                           name == "--trace";
+                           name == "--trace" || name == "--record";
         if (!known) {
             if (name.starts_with("-") && name != "-") return fail("unknown option " + args[i]);
             return fail("unexpected argument " + args[i]);
@@ -91,10 +96,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
             o.seed = *seed;
         } else if (name == "--script") {
             o.script = *v;
+        } else if (name == "--renderer") {
+            if (*v != "gl" && *v != "software") return fail("bad --renderer " + *v + ": expected gl or software");
+            o.renderer = *v == "gl" ? "opengl" : "software";
         } else if (name == "--log") {
             o.logFile = *v;
-        } else {
+        } else if (name == "--trace") {
             o.traceFile = *v;
+        } else {
+            o.recordFile = *v;
         }
     }
     return out;

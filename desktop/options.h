@@ -18,6 +18,10 @@ struct Options {
     std::optional<std::string> script;   // "-" is standard input
     std::optional<std::string> logFile;  // none: standard error
     std::optional<std::string> traceFile;
+    std::optional<std::string> recordFile;  // the session written as a script that replays it
+    // SDL's render driver for headless screenshots: "opengl" (Mesa's GL, falling back to
+    // "software" without it) or "software" (SDL's own rasteriser, whose pixels do not depend on the GL driver).
+    std::string renderer = "opengl";
     bool help = false;
 };
 

@@ -30,8 +30,10 @@
 #include "engine/texture.h"
 #include "engine/trace.h"
 #include "options.h"
+#include "recording.h"
 #include "scene_query.h"
 #include "script.h"
+#include "step_clock.h"
 #include "window.h"
 
 // The host's two callbacks into the game library, exported by it under their JNI names. The
@@ -121,8 +123,8 @@ bool writeLine(std::FILE* f, std::string_view line) {
 
 class Runner {
 public:
-    Runner(const Options& options, File log, File trace)
-        : options_(options), log_(std::move(log)), trace_(std::move(trace)) {}
+    Runner(const Options& options, File log, File trace, File record)
+        : options_(options), log_(std::move(log)), trace_(std::move(trace)), record_(std::move(record)) {}
 
     int run(const std::vector<Command>& script) {
         const int launched = launch();
@@ -134,9 +136,12 @@ public:
             // Without a script a window runs until it is closed; headless has nothing to do.
             while (window_ && !closed_ && !outputFailure_) frame();
         }
-        for (const Command& command : script) {
+        for (std::size_t i = 0; i < script.size(); ++i) {
             if (closed_ || outputFailure_) break;
-            if (const auto failure = execute(command)) {
+            const Command& command = script[i];
+            // A command that a "+" line joins leaves its frame to the last of them.
+            const bool runFrame = i + 1 == script.size() || !script[i + 1].sameFrame;
+            if (const auto failure = execute(command, runFrame)) {
                 complain(lineMessage(command, *failure));
                 shutDown();
                 return kBadInput;
@@ -173,7 +178,8 @@ private:
         engine::files::setSearchPaths({options_.assets});
         if (options_.dataDir) engine::Store::shared().setFolder(*options_.dataDir);
         else engine::Store::shared().setDefaultLocation("glimmerparlor");
-        engine::random::setSeed(options_.seed ? *options_.seed : std::random_device{}());
+        seed_ = options_.seed ? *options_.seed : std::random_device{}();
+        engine::random::setSeed(seed_);
 
         if (options_.headless) {
             engine::platform::preferHeadlessDrivers();
@@ -223,6 +229,13 @@ private:
             engine::AudioEngine::shared().openDevice();
         }
         engine::Director::getInstance()->setOpenGLView(engine::GLView::createWithFrame("glimmerparlor", frameSize));
+        if (record_) {
+            recording_.emplace(
+                [this](std::string_view line) {
+                    if (!writeLine(record_.get(), line)) outputFailed("--record", options_.recordFile);
+                },
+                seed_, frameSize);
+        }
 
         if (!app->applicationDidFinishLaunching()) {
             complain("glimmerparlor: the game failed to launch");
@@ -233,6 +246,9 @@ private:
 
     // Lets go of everything the run made; SDL's video stays for the process (see holdVideo).
     void shutDown() {
+        if (recording_) recording_->finish(frames_);
+        recording_.reset();
+        if (record_ && std::fclose(record_.release()) != 0) outputFailed("--record", options_.recordFile);
         engine::Director::getInstance()->reset();
         engine::AudioEngine::shared().closeDevice();
         offscreen_.reset();
@@ -253,18 +269,27 @@ private:
     engine::Size designSize() const { return engine::Director::getInstance()->getWinSize(); }
     engine::GLView* view() const { return engine::Director::getInstance()->getOpenGLView(); }
 
-    // One frame: in a window the player's input first, then the game's step, then the picture.
+    // One frame of 1/60 s. In a window it waits until real time has a whole step for it, takes
+    // the player's input that arrived meanwhile into this frame, and shows the picture unless
+    // the game is behind and the next step is due already.
     void frame() {
-        if (window_ && !window_->pumpEvents({[this] { enterBackground(); }, [this] { enterForeground(); }})) {
-            closed_ = true;
-            return;
+        if (window_) {
+            waitForStep();
+            const Window::Lifecycle handlers{
+                [this] { enterBackground(); }, [this] { enterForeground(); },
+                [this](TouchPhase phase, int id, Vec2 point) { deliverTouch(phase, id, point); },
+                [this] { deliverBackKey(); }};
+            if (!window_->pumpEvents(handlers)) {
+                closed_ = true;
+                return;
+            }
         }
         engine::Director* director = engine::Director::getInstance();
         director->mainLoop(kFrame);
         ++frames_;
         if (window_) {
-            window_->present(director->drawList(), designSize());
-            pace();
+            stepClock_.advance(realNanoseconds());
+            if (!stepClock_.due()) window_->present(director->drawList(), designSize());
         }
     }
 
@@ -272,33 +297,56 @@ private:
         for (std::int64_t i = 0; i < n && !closed_; ++i) frame();
     }
 
-    // Keeps a window at 60 frames a second of real time; after a stall (more than a quarter of
-    // a second behind) it starts afresh instead of racing to catch up.
-    void pace() {
-        using Clock = std::chrono::steady_clock;
-        const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
-        const auto now = Clock::now();
-        if (!paced_ || now > nextFrame_ + std::chrono::milliseconds(250)) nextFrame_ = now;
-        paced_ = true;
-        nextFrame_ += step;
-        std::this_thread::sleep_until(nextFrame_);
+    static std::int64_t realNanoseconds() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 
+    // Sleeps until the window's clock has a whole step due, and takes it.
+    void waitForStep() {
+        stepClock_.advance(realNanoseconds());
+        while (!stepClock_.due()) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(stepClock_.untilDueNs()));
+            stepClock_.advance(realNanoseconds());
+        }
+        stepClock_.take();
+    }
+
+    // Everything the player or the script does reaches the game through the functions below,
+    // which record it for the frame it goes into.
     void enterBackground() {
         if (background_) return;
         background_ = true;
+        if (recording_) recording_->background(frames_);
         engine::Application::getInstance()->applicationDidEnterBackground();
     }
 
     void enterForeground() {
         if (!background_) return;
         background_ = false;
+        if (recording_) recording_->foreground(frames_);
         engine::Application::getInstance()->applicationWillEnterForeground();
+    }
+
+    // One touch event as its own batch.
+    void deliverTouch(TouchPhase phase, int id, Vec2 point) {
+        engine::GLView* v = view();
+        if (!v) return;
+        if (recording_) recording_->touch(frames_, phase, id, point, v->getFrameSize());
+        v->handleTouches(phase, {{id, point}});
+    }
+
+    void deliverBackKey() {
+        engine::GLView* v = view();
+        if (!v) return;
+        if (recording_) recording_->backKey(frames_);
+        v->handleKey(engine::KeyCode::Back, true);
+        v->handleKey(engine::KeyCode::Back, false);
     }
 
     // One touch event as its own batch, then a frame.
     void touch(TouchPhase phase, int id, Vec2 point) {
-        if (engine::GLView* v = view()) v->handleTouches(phase, {{id, point}});
+        deliverTouch(phase, id, point);
         frame();
     }
 
@@ -321,7 +369,7 @@ private:
         }
         // Headless rasterises only here, into a renderer made at the first screenshot.
         if (!offscreen_ && holdVideo())
-            offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height);
+            offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height, options_.renderer);
         if (!offscreen_) return std::string("cannot make an offscreen renderer");
         offscreen_->render(list, designSize());
         if (!offscreen_->saveScreenshot(path, &error)) return "cannot write " + path + ": " + error;
@@ -335,8 +383,9 @@ private:
         return std::nullopt;
     }
 
-    // Carries out one script command. Returns why when it cannot.
-    std::optional<std::string> execute(const Command& c) {
+    // Carries out one script command; a command of one frame runs its frame only when
+    // `runFrame` (a "+" line after it shares that frame). Returns why when it cannot.
+    std::optional<std::string> execute(const Command& c, bool runFrame) {
         using Kind = Command::Kind;
         Vec2 start(static_cast<float>(c.x1), static_cast<float>(c.y1));
         if (!c.picture.empty()) {
@@ -349,13 +398,13 @@ private:
                 frames(c.frames);
                 break;
             case Kind::Down:
-                touch(TouchPhase::Began, c.touchId, start);
+                deliverTouch(TouchPhase::Began, c.touchId, start);
                 break;
             case Kind::Move:
-                touch(TouchPhase::Moved, c.touchId, start);
+                deliverTouch(TouchPhase::Moved, c.touchId, start);
                 break;
             case Kind::Up:
-                touch(TouchPhase::Ended, c.touchId, start);
+                deliverTouch(TouchPhase::Ended, c.touchId, start);
                 break;
             case Kind::Tap:
                 touch(TouchPhase::Began, 0, start);
@@ -374,51 +423,49 @@ private:
                 break;
             }
             case Kind::KeyBack:
-                if (engine::GLView* v = view()) {
-                    v->handleKey(engine::KeyCode::Back, true);
-                    v->handleKey(engine::KeyCode::Back, false);
-                }
-                frame();
+                deliverBackKey();
                 break;
             case Kind::Background:
                 enterBackground();
-                frame();
                 break;
             case Kind::Foreground:
                 enterForeground();
-                frame();
                 break;
             case Kind::HostResetViewScale:
+                if (recording_) recording_->resetViewScale(frames_, c.ratio);
                 Java_org_glimmerparlor_app_AppActivity_resetViewScale(nullptr, nullptr, c.ratio);
-                frame();
                 break;
             case Kind::HostSaveShareCallback:
+                if (recording_) recording_->saveShareCallback(frames_);
                 Java_org_glimmerparlor_app_AppActivity_saveShareCallback(nullptr, nullptr);
-                frame();
                 break;
             case Kind::Screenshot:
                 if (auto failure = screenshot(c.file)) return failure;
-                frame();
+                if (recording_) recording_->output(frames_, "screenshot", c.file);
                 break;
             case Kind::Dump:
                 if (auto failure = dump(c.file)) return failure;
-                frame();
+                if (recording_) recording_->output(frames_, "dump", c.file);
                 break;
         }
+        // Every command not handled above runs exactly one frame.
+        if (c.kind != Kind::Wait && c.kind != Kind::Tap && c.kind != Kind::Drag && runFrame) frame();
         return std::nullopt;
     }
 
     const Options& options_;
     File log_;
     File trace_;
+    File record_;
+    std::optional<Recording> recording_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<engine::Renderer> offscreen_;
     std::optional<std::string> outputFailure_;
     std::uint64_t frames_ = 0;
     bool background_ = false;
     bool closed_ = false;
-    bool paced_ = false;
-    std::chrono::steady_clock::time_point nextFrame_;
+    std::uint32_t seed_ = 0;  // the seed actually used
+    StepClock stepClock_{60, 250'000'000};  // 1/60 s steps; a stall beyond 0.25 s is forgotten
 };
 
 }  // namespace
@@ -480,6 +527,11 @@ int runMain(int argc, char** argv) {
     }
 
     std::string error;
+    File record;
+    if (o.recordFile && !(record = openForWriting(*o.recordFile, "--record", error))) {
+        complain("glimmerparlor: " + error);
+        return kBadInput;
+    }
     File log, trace;
     if (o.logFile && !(log = openForWriting(*o.logFile, "--log", error))) {
         complain("glimmerparlor: " + error);
@@ -489,7 +541,7 @@ int runMain(int argc, char** argv) {
         complain("glimmerparlor: " + error);
         return kBadInput;
     }
-    return Runner(o, std::move(log), std::move(trace)).run(script);
+    return Runner(o, std::move(log), std::move(trace), std::move(record)).run(script);
 }
 
 }  // namespace desktop

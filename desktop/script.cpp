@@ -180,6 +180,32 @@ private:
     Command& out_;
 };
 
+// A command that runs exactly one frame, which a "+ COMMAND" can join.
+bool runsOneFrame(Command::Kind kind) {
+    using Kind = Command::Kind;
+    return kind != Kind::Wait && kind != Kind::Tap && kind != Kind::Drag;
+}
+
+// A command that only queues input, as a "+ COMMAND" must be.
+bool queuesInput(Command::Kind kind) {
+    using Kind = Command::Kind;
+    return runsOneFrame(kind) && kind != Kind::Screenshot && kind != Kind::Dump;
+}
+
+// One line, possibly "+ COMMAND", after the commands read so far. Returns the reason on failure.
+std::optional<std::string> parseLine(std::string_view line, const std::vector<Command>& before, Command& out) {
+    const bool plus = line.starts_with('+') && (line.size() == 1 || isSpace(line[1]));
+    if (!plus) return LineParser(line, out).parse();
+    out.sameFrame = true;
+    const std::string_view joined = trim(line.substr(1));
+    if (joined.empty()) return "expected a command after +";
+    if (auto reason = LineParser(joined, out).parse()) return reason;
+    if (!queuesInput(out.kind)) return "+ takes only down, move, up, key back, background, foreground or host";
+    if (before.empty() || !runsOneFrame(before.back().kind))
+        return "+ must follow a command of one frame (not wait, tap or drag)";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string excerpt(std::string_view text) {
@@ -227,7 +253,7 @@ ParsedScript parseScript(std::string_view text) {
         if (line.empty()) continue;
 
         command.text = std::string(trim(raw));
-        if (auto reason = LineParser(line, command).parse()) {
+        if (auto reason = parseLine(line, out.commands, command)) {
             out.error = lineMessage(command, *reason);
             out.commands.clear();
             return out;

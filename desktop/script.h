@@ -9,6 +9,9 @@
 //   background | foreground
 //   host resetViewScale R | host saveShareCallback     (R: any float, nan, inf and -inf too)
 //   screenshot FILE | dump FILE
+//   + COMMAND                   a down, move, up, key back, background, foreground or host
+//                               command queued into the frame of the command before it, which
+//                               must be one that runs a single frame (not wait, tap or drag)
 // A '#' at the start of a word starts a comment that runs to the end of the line, so
 // "tap 10 20 # the button" works and a file name such as "shot#2.png" keeps its '#'.
 // PICTURE and FILE are the rest of their line (after dropping a comment), spaces kept.
@@ -43,7 +46,8 @@ struct Command {
     double x2 = 0, y2 = 0;    // the end of a drag
     std::string picture;      // tap @PICTURE / drag @PICTURE: the picture whose box gives the point
     std::string file;         // screenshot, dump
-    float ratio = 1.0f;       // host resetViewScale
+    float ratio = 1.0f;       // host resetViewScale (any float, nan and inf included)
+    bool sameFrame = false;   // "+ COMMAND": shares the frame of the command before it
 };
 
 struct ParsedScript {

@@ -83,12 +83,25 @@ engine::Vec2 Window::toView(float x, float y) const {
     return {w > 0 ? x * px.width / w : x, h > 0 ? y * px.height / h : y};
 }
 
-void Window::touch(engine::TouchPhase phase, int id, engine::Vec2 viewPoint) {
-    if (engine::GLView* v = view()) v->handleTouches(phase, {{id, viewPoint}});
+bool Window::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::toggleFullScreen() {
+    if (!fullScreen()) {
+        SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager nothing gives the window its old size back.
+    SDL_SetWindowSize(window_, windowedWidth_, windowedHeight_);
 }
 
 bool Window::pumpEvents(const Lifecycle& lifecycle) {
     using engine::TouchPhase;
+    auto touch = [&](TouchPhase phase, int id, engine::Vec2 viewPoint) {
+        if (lifecycle.touch) lifecycle.touch(phase, id, viewPoint);
+        else if (engine::GLView* v = view()) v->handleTouches(phase, {{id, viewPoint}});
+    };
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -154,12 +167,16 @@ bool Window::pumpEvents(const Lifecycle& lifecycle) {
                 break;
             }
             case SDL_KEYDOWN:
-                if (isBackKey(e.key.keysym.sym) && !e.key.repeat)
-                    if (engine::GLView* v = view()) v->handleKey(engine::KeyCode::Back, true);
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullScreen();
                 break;
             case SDL_KEYUP:
-                if (isBackKey(e.key.keysym.sym))
-                    if (engine::GLView* v = view()) v->handleKey(engine::KeyCode::Back, false);
+                if (!isBackKey(e.key.keysym.sym)) break;
+                if (lifecycle.backKey) {
+                    lifecycle.backKey();
+                } else if (engine::GLView* v = view()) {
+                    v->handleKey(engine::KeyCode::Back, true);
+                    v->handleKey(engine::KeyCode::Back, false);
+                }
                 break;
             default:
                 break;

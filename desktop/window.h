@@ -36,13 +36,19 @@ public:
     struct Lifecycle {
         std::function<void()> background;  // minimised or hidden
         std::function<void()> foreground;  // restored or shown
+        // Where touches (view pixels) and the back key go; when empty, straight to the
+        // director's view. The runner records them on the way.
+        std::function<void(engine::TouchPhase phase, int id, engine::Vec2 viewPoint)> touch = {};
+        std::function<void()> backKey = {};
     };
     // Handles every pending SDL event. The mouse is finger 0 (down, moves while pressed, up);
     // each SDL finger is a touch with an id of its own (1, 2, ... while it is down); Escape and
-    // Backspace are the back key (pressed on key down, released on key up). Input goes to the
-    // director's view, in view pixels; a resize sets the view's frame size to the drawable
-    // size. Returns false once the window has been closed.
+    // Backspace are the back key, pressed and released when the key comes up (as a phone's back
+    // button acts on release). F11 toggles full screen. A resize sets the view's frame size to
+    // the drawable size. Returns false once the window has been closed.
     bool pumpEvents(const Lifecycle& lifecycle);
+    // True while the window covers the screen (F11).
+    bool fullScreen() const;
 
     // Draws `list` (design space `design` stretched over the drawable) and shows it.
     void present(const engine::DrawList& list, engine::Size design);
@@ -54,11 +60,13 @@ private:
     Window(SDL_Window* window, std::unique_ptr<engine::Renderer> renderer);
     // Window coordinates (SDL's mouse units) to view pixels.
     engine::Vec2 toView(float x, float y) const;
-    void touch(engine::TouchPhase phase, int id, engine::Vec2 viewPoint);
+    // Full screen on, or off again at the size the window had before.
+    void toggleFullScreen();
 
     SDL_Window* window_;
     std::unique_ptr<engine::Renderer> renderer_;
     bool mouseDown_ = false;
+    int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to return to from full screen
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id while it is down
 };
 

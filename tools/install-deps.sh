@@ -13,7 +13,7 @@ packages=(
   libgl1-mesa-dri libegl-mesa0
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libx11-dev
   libsfml-dev libgl-dev linux-perf time
 )
 

@@ -16,6 +16,14 @@ target_compile_definitions(desktop_test PRIVATE
   GLIMMER_TEST_STANDIN="$<TARGET_FILE:glimmerparlor_standin>"
   GLIMMER_TEST_ASSET_DIR="${GLIMMER_ASSET_DIR}"
 )
+# A player at an X display (mouse, keys, hiding the window) for the window runs under xvfb-run.
+find_package(X11)
+if(X11_FOUND)
+  add_executable(x_player ${CMAKE_CURRENT_LIST_DIR}/x_player/x_player.cpp)
+  target_link_libraries(x_player PRIVATE X11::X11)
+  add_dependencies(desktop_test x_player)
+  target_compile_definitions(desktop_test PRIVATE GLIMMER_TEST_X_PLAYER="$<TARGET_FILE:x_player>")
+endif()
 if(TARGET glimmerparlor)
   add_dependencies(desktop_test glimmerparlor)
   target_compile_definitions(desktop_test PRIVATE GLIMMER_TEST_GAME="$<TARGET_FILE:glimmerparlor>"
@@ -33,3 +41,19 @@ glimmer_test(desktop_window_test
   LIBS ${GLIMMER_ENGINE_LIBRARIES} PkgConfig::SDL2
 )
 target_include_directories(desktop_window_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
+
+# The same window tests on a virtual X display, where hiding the window and full screen go
+# through a real display server (only where xvfb-run is installed).
+find_program(GLIMMER_XVFB_RUN xvfb-run)
+if(GLIMMER_XVFB_RUN)
+  add_test(NAME desktop_window_test_on_x11
+    COMMAND ${GLIMMER_XVFB_RUN} -a -s "-screen 0 1024x1024x24"
+            env SDL_VIDEODRIVER=x11 $<TARGET_FILE:desktop_window_test>)
+endif()
+
+# How a session is written down, and the window's step clock.
+glimmer_test(desktop_recording_test
+  SOURCES desktop/recording_test.cpp ${PROJECT_SOURCE_DIR}/desktop/recording.cpp
+  LIBS ${GLIMMER_ENGINE_LIBRARIES}
+)
+target_include_directories(desktop_recording_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)

@@ -271,6 +271,24 @@ TEST(StandinRun, DragMovesOncePerFrameAlongTheLineAndEveryTouchEventTakesAFrame)
     EXPECT_TRUE(has({106, "store set touchX 50"}));
 }
 
+TEST(StandinRun, APlusLineSharesTheFrameOfTheLineBeforeAndRatiosMayBeAnyFloat) {
+    const HeadlessRun run(kStandin,
+                          "wait 1.2\n"
+                          "down 0 384 512\n"
+                          "+ up 0 384 512\n"  // a tap within one frame
+                          "host resetViewScale -inf\n"
+                          "+ host resetViewScale nan\n"
+                          "host resetViewScale inf\n");
+    ASSERT_EQ(run.status(), 0) << run.err();
+    const auto trace = parseTrace(run.trace());
+    auto has = [&](const TraceLine& line) { return std::find(trace.begin(), trace.end(), line) != trace.end(); };
+    EXPECT_TRUE(has({72, "store set homeTapped true"})) << run.trace();
+    EXPECT_TRUE(has({73, "store set AdScaleRatio -inf"})) << run.trace();
+    EXPECT_TRUE(has({73, "store set AdScaleRatio nan"})) << run.trace();
+    EXPECT_TRUE(has({74, "store set AdScaleRatio inf"})) << run.trace();
+    EXPECT_FALSE(has({74, "store set AdScaleRatio nan"})) << run.trace();
+}
+
 TEST(StandinRun, BackgroundStopsGameTimeWhileRunnerTimeGoesOn) {
     // The same game time (150 running frames) reached straight and with a second in the
     // background: 63 frames stand still (the background frame, 60 waited, two dumps).
@@ -394,6 +412,58 @@ TEST_P(AnyGame, SameSeedAndScriptGiveTheSameTraceDumpAndPictures) {
         EXPECT_EQ(png.substr(1, 3), "PNG");
         EXPECT_TRUE(png == two.file(picture)) << picture << " differs between the runs";
     }
+}
+
+// The options a recording's first line names ("# --seed N --window WxH"), as arguments.
+std::vector<std::string> replayOptions(const std::string& recording) {
+    const std::string first = recording.substr(0, recording.find('\n'));
+    EXPECT_TRUE(first.starts_with("# --seed ")) << first;
+    std::vector<std::string> out;
+    std::istringstream words(first.substr(2));
+    for (std::string word; words >> word;) out.push_back(word);
+    return out;
+}
+
+TEST_P(AnyGame, ARecordedSessionReplaysToTheSameTraceAndDumpEveryTime) {
+    // Points off the pixel grid, several fingers and events in one frame, a non-finite host
+    // ratio and the background: everything a recording has to write back exactly.
+    const std::string script =
+        "wait 2.9\n"
+        "tap 384 924\n"
+        "drag 100.25 500 600 433.3 0.3\n"
+        "down 1 10.123457 20\n"
+        "+ down 2 700.125 1000\n"
+        "move 2 650.5 990.75\n"
+        "up 2 650.5 990.75\n"
+        "+ up 1 10.123457 20.000002\n"
+        "+ host saveShareCallback\n"
+        "host resetViewScale nan\n"  // squashes the stand-in to nothing: touches find no point
+        "background\n"
+        "wait 0.5\n"
+        "foreground\n"
+        "host resetViewScale 0.8\n"
+        "key back\n"
+        "wait 1.5\n"
+        "dump dump.json\n"
+        "wait 0.25\n";
+    const HeadlessRun original(GetParam(), script, {"--record", "recording.txt", "--window", "600x800"});
+    ASSERT_EQ(original.status(), 0) << original.err();
+    const std::string recording = original.file("recording.txt");
+    EXPECT_TRUE(recording.starts_with("# --seed 7 --window 600x800\n")) << recording;
+    EXPECT_NE(recording.find("\n+ host saveShareCallback\nhost resetViewScale nan\n"), std::string::npos)
+        << recording;
+    EXPECT_NE(recording.find("\ndump dump.json\n"), std::string::npos) << recording;
+
+    std::vector<std::string> options = replayOptions(recording);
+    options.insert(options.end(), {"--record", "again.txt"});
+    const HeadlessRun one(GetParam(), recording, options), two(GetParam(), recording, options);
+    ASSERT_EQ(one.status(), 0) << one.err();
+    ASSERT_EQ(two.status(), 0) << two.err();
+    EXPECT_TRUE(one.trace() == two.trace()) << "two replays differ";
+    EXPECT_EQ(linesOf(one.trace()), linesOf(original.trace()));
+    EXPECT_EQ(one.file("dump.json"), original.file("dump.json"));
+    // A replay recorded is the recording itself.
+    EXPECT_EQ(one.file("again.txt"), recording);
 }
 
 TEST_P(AnyGame, HeadlessRunWithoutAScriptLaunchesAndEnds) {
@@ -556,6 +626,7 @@ const BadInput kBadInputs[] = {
     {"StrayArgument", {"extra"}, "", "glimmerparlor: unexpected argument extra"},
     {"WindowWithoutHeight", {"--window", "768x"}, "", "glimmerparlor: bad --window 768x"},
     {"WindowOfZero", {"--window", "0x1024"}, "", "glimmerparlor: bad --window 0x1024"},
+    {"UnknownRenderer", {"--renderer", "vulkan"}, "", "glimmerparlor: bad --renderer vulkan: expected gl or software"},
     {"NegativeSeed", {"--seed", "-1"}, "", "glimmerparlor: bad --seed -1"},
     {"SeedTooLarge", {"--seed", "4294967296"}, "", "glimmerparlor: bad --seed 4294967296"},
     {"OptionWithoutValue", {"--seed"}, "", "glimmerparlor: option --seed needs a value"},
@@ -583,6 +654,15 @@ const BadInput kBadInputs[] = {
      "script line 1: host showAd: expected host resetViewScale R or host saveShareCallback"},
     {"DumpWithoutFile", {}, "dump\n", "script line 1: dump: expected dump FILE"},
     {"BackgroundWithArgument", {}, "background now\n", "script line 1: background now: expected background alone"},
+    {"PlusFirst", {}, "+ down 0 1 1\n",
+     "script line 1: + down 0 1 1: + must follow a command of one frame (not wait, tap or drag)"},
+    {"PlusAfterWait", {}, "wait 1\n+ key back\n",
+     "script line 2: + key back: + must follow a command of one frame (not wait, tap or drag)"},
+    {"PlusOfAWait", {}, "key back\n+ wait 1\n",
+     "script line 2: + wait 1: + takes only down, move, up, key back, background, foreground or host"},
+    {"PlusAlone", {}, "key back\n+\n", "script line 2: +: expected a command after +"},
+    {"UnwritableRecording", {"--record", "no-such-folder/r.txt"}, "",
+     "glimmerparlor: cannot write --record no-such-folder/r.txt: No such file or directory"},
     // Damaged scripts: whatever they hold, the message shows a short, printable excerpt.
     {"NulByte", {}, std::string("wait 1\nju\0mp 3\n", 14), "script line 2: ju\\x00mp 3: unknown command ju\\x00mp\n"},
     {"HugeLine", {}, "wait 1\ntap " + std::string(10'000'000, '7') + " 5\n",
@@ -664,6 +744,22 @@ TEST(GameRun, StartUpSplashTitleLevelSelectAndBack) {
     ASSERT_EQ(log.size(), 2u) << run.file("log.txt");
     EXPECT_EQ(log[0], "D/main: engine_app_init");
     EXPECT_NE(log[1].find("displayInterstitial"), std::string::npos);
+}
+
+// Without --seed the recording names the seed the run drew, so the sparkle's particles fly the
+// same way in the replay: the pictures match.
+TEST(GameRun, ARecordingWithoutAGivenSeedNamesTheSeedItRanWith) {
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 3\ntap 384 924\nwait 0.2\nscreenshot sparkle.png\n");
+    const ChildResult result = desktoptest::runChild(
+        {GLIMMER_TEST_GAME, "--headless", "--assets", kAssets, "--data-dir", "data", "--script", "script.txt",
+         "--record", "recording.txt"},
+        dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string recording = readFile(dir.path() / "recording.txt");
+    const HeadlessRun replay(GLIMMER_TEST_GAME, recording, replayOptions(recording));
+    ASSERT_EQ(replay.status(), 0) << replay.err();
+    EXPECT_TRUE(replay.file("sparkle.png") == readFile(dir.path() / "sparkle.png")) << "the sparkle differs";
 }
 
 // The headless makeup tour that ./play runs: an item picked in each of the nine categories
@@ -802,14 +898,22 @@ TEST(GameRun, TheHostsOddViewScalesAreIgnored) {
 }
 #endif
 
+bool hasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// The stand-in in a window on a virtual X display, running script.txt of `dir` with its trace
+// in trace.txt; `options` come after the usual ones.
+ChildResult runInWindow(const ScratchFolder& dir, const std::vector<std::string>& options) {
+    std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", kStandin, "--assets", kAssets,
+                                  "--data-dir", "data", "--script", "script.txt", "--trace", "trace.txt"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return desktoptest::runChild(argv, dir);
+}
+
 TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 1.2\ntap @Home.png\nscreenshot shot.png\ndump dump.json\n");
-    const auto result = desktoptest::runChild(
-        {"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", kStandin, "--assets", kAssets, "--data-dir", "data",
-         "--script", "script.txt", "--trace", "trace.txt", "--log", "log.txt"},
-        dir);
+    const auto result = runInWindow(dir, {"--log", "log.txt"});
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string trace = readFile(dir.path() / "trace.txt");
     EXPECT_NE(trace.find("t=1.000 scene StandinHome\n"), std::string::npos) << trace;
@@ -826,6 +930,64 @@ TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
     EXPECT_EQ(be32(20), 1024u);
     EXPECT_EQ(Json::parse(readFile(dir.path() / "dump.json"))["scene"], "StandinHome");
 }
+
+// A session played in a window (here by a script, in real time, with no seed given) and
+// recorded replays headless to the very same trace, line for line.
+TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt",
+              "wait 1.2\ntap @Home.png\ndrag 100 100 333.5 400 0.2\ndown 1 5 5\n+ down 2 40.75 60\n"
+              "up 2 40.75 60\n+ up 1 5.333333 5.0000005\nhost resetViewScale 0.5\nbackground\nwait 0.3\nforeground\n"
+              "key back\nwait 0.2\ndump dump.json\nwait 0.1\n");
+    const auto result = runInWindow(dir, {"--record", "recording.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string recording = readFile(dir.path() / "recording.txt");
+    const std::vector<std::string> options = replayOptions(recording);
+    ASSERT_EQ(options.size(), 4u) << recording;
+    EXPECT_EQ(options[2] + " " + options[3], "--window 768x1024");
+
+    const HeadlessRun replay(kStandin, recording, options);
+    ASSERT_EQ(replay.status(), 0) << replay.err();
+    const std::vector<std::string> played = linesOf(readFile(dir.path() / "trace.txt"));
+    EXPECT_GT(played.size(), 20u);
+    EXPECT_EQ(linesOf(replay.trace()), played);
+    EXPECT_EQ(replay.file("dump.json"), readFile(dir.path() / "dump.json"));
+}
+
+#ifdef GLIMMER_TEST_X_PLAYER
+// A person at the window: a click, hiding the window and showing it again, the Escape key. The
+// hidden window sends the game to the background (the stand-in pauses its music) and back, and
+// the recording of it all replays headless to the same trace.
+TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 4\n");  // the window stays open for 4 s
+    const std::string game = kStandin + " --assets '" + kAssets +
+                             "' --data-dir data --script script.txt --trace trace.txt --record recording.txt";
+    const std::string player = std::string("'") + GLIMMER_TEST_X_PLAYER +
+                               "' sleep 1300 click 384 512 sleep 200 hide sleep 300 show sleep 200 key Escape";
+    const auto result = desktoptest::runChild(
+        {"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", "sh", "-c", game + " & " + player + " && wait $!"}, dir);
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    const std::string recording = readFile(dir.path() / "recording.txt");
+    std::vector<std::string> commands;
+    for (const std::string& line : linesOf(recording))
+        if (!line.starts_with("wait ") && !line.starts_with("#")) commands.push_back(line);
+    EXPECT_EQ(commands, (std::vector<std::string>{"down 0 384 512", "up 0 384 512", "background", "foreground",
+                                                  "key back"}))
+        << recording;
+    const std::string played = readFile(dir.path() / "trace.txt");
+    const auto pause = played.find(" music pause\n"), resume = played.find(" music resume\n");
+    EXPECT_NE(pause, std::string::npos) << played;
+    EXPECT_GT(resume, pause) << played;
+
+    const HeadlessRun replay(kStandin, recording, replayOptions(recording));
+    ASSERT_EQ(replay.status(), 0) << replay.err();
+    EXPECT_EQ(linesOf(replay.trace()), linesOf(played));
+}
+#endif
 
 TEST(WindowRun, WithoutADisplayRefusesInsteadOfRunningUnseen) {
     ScratchFolder dir;

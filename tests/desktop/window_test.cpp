@@ -138,6 +138,16 @@ protected:
         return open;
     }
 
+    // Pumps and runs frames until `done` (an X server answers in its own time), for at most 2 s.
+    template <class Done>
+    bool pumpUntil(Done done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            pumpAndFrame();
+            SDL_Delay(10);
+        }
+        return done();
+    }
+
     // What a touch at a point of the drawable (pixels, y down) is expected to look like.
     std::string at(const char* phase, int id, float x, float y) const {
         return describe(phase, id, view->viewToDesign({x, y}));
@@ -151,8 +161,8 @@ protected:
     std::unique_ptr<desktop::Window> window;
     Recorder* recorder = nullptr;
     std::vector<std::string> lifecycleSeen;
-    desktop::Window::Lifecycle lifecycle{[this] { lifecycleSeen.push_back("background"); },
-                                         [this] { lifecycleSeen.push_back("foreground"); }};
+    desktop::Window::Lifecycle lifecycle{.background = [this] { lifecycleSeen.push_back("background"); },
+                                         .foreground = [this] { lifecycleSeen.push_back("foreground"); }};
 };
 
 TEST_F(WindowInput, OpensNoLargerThanTheScreenKeepingItsAspect) {
@@ -195,6 +205,8 @@ TEST_F(WindowInput, EachFingerKeepsItsOwnIdWhileItIsDown) {
 TEST_F(WindowInput, EscapeAndBackspaceAreTheBackKey) {
     push(key(SDL_KEYDOWN, SDLK_ESCAPE));
     push(key(SDL_KEYDOWN, SDLK_ESCAPE, true));  // auto-repeat: no second press
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_EQ(recorder->seen, std::vector<std::string>{}) << "the back key acts when it comes up";
     push(key(SDL_KEYUP, SDLK_ESCAPE));
     push(key(SDL_KEYDOWN, SDLK_a));
     push(key(SDL_KEYUP, SDLK_a));
@@ -211,6 +223,38 @@ TEST_F(WindowInput, MinimisingAndRestoringAreBackgroundAndForeground) {
     push(windowEvent(SDL_WINDOWEVENT_SHOWN));
     ASSERT_TRUE(pumpAndFrame());
     EXPECT_EQ(lifecycleSeen, (std::vector<std::string>{"background", "foreground", "background", "foreground"}));
+}
+
+// The window's own calls, as the display server answers them (on a virtual X display in the
+// run under xvfb-run, on SDL's offscreen driver otherwise).
+TEST_F(WindowInput, HidingTheWindowSendsTheGameToTheBackgroundAndShowingBringsItBack) {
+    SDL_HideWindow(window->handle());
+    ASSERT_TRUE(pumpUntil([&] { return !lifecycleSeen.empty(); }));
+    EXPECT_EQ(lifecycleSeen, std::vector<std::string>{"background"});
+    SDL_ShowWindow(window->handle());
+    ASSERT_TRUE(pumpUntil([&] { return lifecycleSeen.size() >= 2; }));
+    EXPECT_EQ(lifecycleSeen.back(), "foreground");
+}
+
+TEST_F(WindowInput, F11TogglesFullScreenAndBackToTheWindowsSize) {
+    SDL_Rect screen;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
+    const Size windowed = window->drawableSize();
+    push(key(SDL_KEYDOWN, SDLK_F11));
+    push(key(SDL_KEYDOWN, SDLK_F11, true));  // held down: toggles once
+    push(key(SDL_KEYUP, SDLK_F11));
+    ASSERT_TRUE(pumpUntil([&] { return view->getFrameSize() == Size(screen.w, screen.h); }))
+        << "the frame follows the full screen";
+    EXPECT_TRUE(window->fullScreen());
+
+    push(key(SDL_KEYDOWN, SDLK_F11));
+    ASSERT_TRUE(pumpUntil([&] { return view->getFrameSize() == windowed; }))
+        << "still " << view->getFrameSize().width << "x" << view->getFrameSize().height;
+    EXPECT_FALSE(window->fullScreen());
+    // Neither change is the player leaving the game, and F11 is no back key.
+    pumpAndFrame();
+    for (const std::string& seen : lifecycleSeen) EXPECT_EQ(seen, "foreground") << "full screen sent the game away";
+    EXPECT_EQ(recorder->seen, std::vector<std::string>{});
 }
 
 TEST_F(WindowInput, TheFrameFollowsTheWindowAndClosingEndsIt) {
@@ -236,3 +280,6 @@ TEST_F(WindowInput, TheFrameFollowsTheWindowAndClosingEndsIt) {
 // Sanitizer builds: this toolchain's LeakSanitizer misreads the dynamic TLS of the GL driver
 // loaded at run time and can crash at exit; without tracking __tls_get_addr it scans it as heap.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+// On an X display SDL opens D-Bus, which keeps a buffer that only SDL_Quit hands back; the
+// tests leave SDL's video up to the end (see VideoHeld).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
