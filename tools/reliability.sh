@@ -10,7 +10,7 @@
 #   tools/reliability.sh [--quick]      (--quick: a few seeds, variants and kills)
 set -uo pipefail
 cd "$(dirname "$0")/.."
-seeds=24 variants=8 kills=1000
+seeds=80 variants=8 kills=1000
 if [ "${1:-}" = "--quick" ]; then seeds=2 variants=1 kills=50; fi
 jobs=$(nproc)
 failed=()
