@@ -9,7 +9,8 @@ a folder in the file's place, huge claimed dimensions, an oversized PNG chunk, g
 files, property lists with wrong types, missing keys, absurd numbers, a texture name outside the
 folder and an embedded texture that inflates hugely), runs the tour over it and checks: every
 run ends with status 0 and no sanitizer report within its time limit, the log names every
-damaged file, and the peak memory stays within a bound of the intact tour's.
+damaged file in one line a run, and the peak memory stays within a bound of the intact
+tour's.
 
 Where the scripts aim at a picture by name (`tap @PICTURE`), the damaged tours aim at the point
 where the intact tour found it; pictures under the points the tour touches (buttons, tools, the
@@ -285,7 +286,7 @@ def run_tour(exe, assets, out, timeout, aim_from=None):
             if os.path.exists(f):
                 with open(f, errors="replace") as fh:
                     if acc == "logs":
-                        logs += fh.read()
+                        logs += fh.read() + "\f"       # a form feed between the runs' logs
                     else:
                         traces += fh.read()
     return problems, logs, traces, peak
@@ -361,6 +362,10 @@ def main():
         if unlogged:
             problems.append("no log line names %d damaged files: %s" % (len(unlogged), ", ".join(
                 "%s (%s)" % (n, bad[n]) for n in unlogged[:10])))
+        repeated = sorted(n for n in bad for run in logs.split("\f")
+                          if sum('"%s"' % n in line for line in run.splitlines()) > 1)
+        if repeated:
+            problems.append("more than one log line in one run for %s" % ", ".join(sorted(set(repeated))[:10]))
         if peak > limit:
             problems.append("peak memory %.0f MB, above the bound of %.0f MB" % (peak / 1024, limit / 1024))
         return v, bad, problems, peak, max(logs.count(n) for n in bad)
@@ -375,9 +380,10 @@ def main():
                 failed += 1
                 print("broken art: variant %d (its damage in %s/variant-%d/damage.json):\n  %s"
                       % (v, a.out, v, "\n  ".join(problems)))
-    print("broken art: %d variants, %d bad files tried (%d kinds of damage), %d variants failed;"
-          " every bad file logged; peak memory %.0f MB (intact tour %.0f MB)"
-          % (a.variants, tried, len(kinds), failed, peak_all / 1024, intact_peak / 1024))
+    print("broken art: %d variants, %d bad files tried (%d kinds of damage), %s; peak memory %.0f MB"
+          " (intact tour %.0f MB)" % (a.variants, tried, len(kinds), "%d variants FAILED" % failed if failed
+                                      else "no crash or hang, every bad file logged in one line a run",
+                                      peak_all / 1024, intact_peak / 1024))
     return 1 if failed else 0
 
 
