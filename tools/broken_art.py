@@ -204,14 +204,11 @@ def centre_of(dump, picture):
     return best[1] if best else None
 
 
-TOUCHED = []    # (script, dumps before it, x, y) of every tap and drag written
-
-
-def touched_pictures(intact):
+def touched_pictures(intact, touched):
     """Pictures of the intact tour under a point the tour touches, backgrounds aside: damaged,
     they would move or hide what the tour aims at and cut it short."""
     names = set()
-    for k, d, x, y in TOUCHED:
+    for k, d, x, y in touched:
         path = os.path.join(intact, "dump-%d-%03d.json" % (k, d))
         if not os.path.exists(path):
             continue
@@ -229,10 +226,11 @@ def touched_pictures(intact):
     return names
 
 
-def tour_scripts(out, aim_from=None):
+def tour_scripts(out, aim_from=None, touched=None):
     """The four scripts without their screenshots, with a dump after every wait into out. With
     aim_from (the folder of an intact tour), `tap @PICTURE` and `drag @PICTURE ...` aim at the
-    point where that tour's last dump showed the picture: damage elsewhere must not stop it."""
+    point where that tour's last dump showed the picture: damage elsewhere must not stop it.
+    `touched` collects (script, dumps before it, x, y) of every tap and drag at a point."""
     scripts = []
     for k, path in enumerate(TOUR):
         lines, dumps = [], 0
@@ -248,8 +246,8 @@ def tour_scripts(out, aim_from=None):
                         cmd = "%s %d %d%s" % (m.group(1), point[0], point[1], m.group(3))
                 lines.append(cmd)
                 m = re.match(r"(?:tap|drag) (-?\d+) (-?\d+)", cmd)
-                if m:
-                    TOUCHED.append((k, dumps, int(m.group(1)), int(m.group(2))))
+                if m and touched is not None:
+                    touched.append((k, dumps, int(m.group(1)), int(m.group(2))))
                 if cmd.startswith("wait"):
                     dumps += 1
                     lines.append("dump %s" % os.path.join(out, "dump-%d-%03d.json" % (k, dumps)))
@@ -282,14 +280,17 @@ def run_tour(exe, assets, out, timeout, aim_from=None):
             problems.append("%s: status %s%s; replay: %s" % (
                 os.path.basename(TOUR[k]), status, ", a sanitizer report" if
                 SANITIZER_REPORT.search(text_err) else "", " ".join(cmd)))
-        for f, acc in ((log, "logs"), (trace, "traces")):
-            if os.path.exists(f):
-                with open(f, errors="replace") as fh:
-                    if acc == "logs":
-                        logs += fh.read() + "\f"       # a form feed between the runs' logs
-                    else:
-                        traces += fh.read()
+        logs += read(log) + "\f"       # a form feed between the runs' logs
+        traces += read(trace)
     return problems, logs, traces, peak
+
+
+def read(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
 
 
 def run(cmd, env, err, timeout):
@@ -340,12 +341,13 @@ def main():
     if problems:
         print("broken art: the tour fails over the intact art set:\n  " + "\n  ".join(problems))
         return 1
-    tour_scripts(os.path.join(a.out, "aimed"), aim_from=intact)
+    touched = []
+    tour_scripts(os.path.join(a.out, "aimed"), aim_from=intact, touched=touched)
     aimed = set()
     for path in TOUR:
         with open(path) as f:
             aimed |= set(re.findall(r"@(\S+)", f.read()))
-    names = {n for n in used_files(intact, traces) - touched_pictures(intact) - aimed
+    names = {n for n in used_files(intact, traces) - touched_pictures(intact, touched) - aimed
              if os.path.isfile(os.path.join(a.assets, n)) and not ROW_ITEM.match(n)}
     names |= {n for n in os.listdir(a.assets) if n.endswith(".plist")}
     limit = 2 * intact_peak + 256 * 1024
@@ -368,14 +370,14 @@ def main():
             problems.append("more than one log line in one run for %s" % ", ".join(sorted(set(repeated))[:10]))
         if peak > limit:
             problems.append("peak memory %.0f MB, above the bound of %.0f MB" % (peak / 1024, limit / 1024))
-        return v, bad, problems, peak, max(logs.count(n) for n in bad)
+        return v, bad, problems, peak
 
-    failed, tried, kinds, peak_all, most = 0, 0, set(), intact_peak, 0
+    failed, tried, kinds, peak_all = 0, 0, set(), intact_peak
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        for v, bad, problems, peak, repeats in pool.map(variant, range(1, a.variants + 1)):
+        for v, bad, problems, peak in pool.map(variant, range(1, a.variants + 1)):
             tried += len(bad)
             kinds |= {(os.path.splitext(n)[1], k) for n, k in bad.items()}
-            peak_all, most = max(peak_all, peak), max(most, repeats)
+            peak_all = max(peak_all, peak)
             if problems:
                 failed += 1
                 print("broken art: variant %d (its damage in %s/variant-%d/damage.json):\n  %s"
