@@ -267,7 +267,8 @@ def run_tour(exe, assets, out, timeout, aim_from=None):
         cmd = [exe, "--headless", "--seed", "1", "--assets", assets, "--script", script,
                "--log", log, "--trace", trace, "--data-dir", os.path.join(out, "data")]
         env = dict(os.environ)
-        env.setdefault("ASAN_OPTIONS", "detect_leaks=1:exitcode=23")
+        # LeakSanitizer on, whatever the caller's environment says.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=1:exitcode=23"]))
         env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
         with open(os.path.join(out, "stderr-%d.txt" % k), "w+") as err:
             status, kb, hung = run(cmd, env, err, timeout)

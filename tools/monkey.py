@@ -338,7 +338,8 @@ def run_seed(exe, seed, minutes, out, timeout, assets):
     if assets:
         cmd += ["--assets", assets]
     env = dict(os.environ)
-    env.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=0:exitcode=23")
+    # LeakSanitizer on, whatever the caller's environment says.
+    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=1:abort_on_error=0:exitcode=23"]))
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
     problem = None
     try:
