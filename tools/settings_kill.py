@@ -91,9 +91,15 @@ def main():
                               "--data-dir", data, "--trace", trace,
                               "--log", os.path.join(a.out, "log.txt")],
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Most kills fall among the presses; some in the launch's own writes before them.
-        delay = rng.uniform(0.005, 0.08) if rng.random() < 0.15 else rng.uniform(0.08, 0.22)
-        time.sleep(delay)
+        # Most kills fall among the presses, at a random moment after the first one shows in the
+        # trace; some fall in the launch and its own writes before them.
+        launched = time.time()
+        if rng.random() >= 0.15:
+            while (time.time() - launched < 5 and p.poll() is None and
+                   "store set isMusicOn" not in read(trace).partition("scene MakeUp")[2]):
+                time.sleep(0.002)
+        time.sleep(rng.uniform(0.002, 0.06))
+        delay = time.time() - launched
         p.send_signal(signal.SIGKILL)
         p.wait()
         if p.returncode != -signal.SIGKILL:
