@@ -34,10 +34,11 @@ import sys
 import time
 import zlib
 
+from checks import SANITIZER_REPORT, read, sanitizer_env
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOUR = [os.path.join(HERE, "..", "desktop", n) for n in
         ("demo.script", "makeup.script", "dressup.script", "spa.script")]
-SANITIZER_REPORT = re.compile(r"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
 
 
 # --- Damage -----------------------------------------------------------------------------------------
@@ -266,10 +267,7 @@ def run_tour(exe, assets, out, timeout, aim_from=None):
         log, trace = os.path.join(out, "log-%d.txt" % k), os.path.join(out, "trace-%d.txt" % k)
         cmd = [exe, "--headless", "--seed", "1", "--assets", assets, "--script", script,
                "--log", log, "--trace", trace, "--data-dir", os.path.join(out, "data")]
-        env = dict(os.environ)
-        # LeakSanitizer on, whatever the caller's environment says.
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=1:exitcode=23"]))
-        env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        env = sanitizer_env()
         with open(os.path.join(out, "stderr-%d.txt" % k), "w+") as err:
             status, kb, hung = run(cmd, env, err, timeout)
             err.seek(0)
@@ -284,14 +282,6 @@ def run_tour(exe, assets, out, timeout, aim_from=None):
         logs += read(log) + "\f"       # a form feed between the runs' logs
         traces += read(trace)
     return problems, logs, traces, peak
-
-
-def read(path):
-    try:
-        with open(path, errors="replace") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
 
 
 def run(cmd, env, err, timeout):

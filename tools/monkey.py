@@ -30,6 +30,8 @@ import subprocess
 import sys
 import time
 
+from checks import SANITIZER_REPORT, sanitizer_env
+
 # --- Points of the layouts (view pixels of the 768 x 1024 window) --------------------------------
 PLAY = (384, 920)
 TITLE_POINTS = [PLAY, (184, 944), (684, 74)]             # play, sound, more games
@@ -319,9 +321,6 @@ def coverage(run_dir):
 
 
 # --- Runs -------------------------------------------------------------------------------------------
-SANITIZER_REPORT = re.compile(r"AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:")
-
-
 def run_seed(exe, seed, minutes, out, timeout, assets):
     run_dir = os.path.join(out, "seed-%d" % seed)
     shutil.rmtree(run_dir, ignore_errors=True)
@@ -337,10 +336,7 @@ def run_seed(exe, seed, minutes, out, timeout, assets):
            "--data-dir", os.path.join(run_dir, "data")]
     if assets:
         cmd += ["--assets", assets]
-    env = dict(os.environ)
-    # LeakSanitizer on, whatever the caller's environment says.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=1:abort_on_error=0:exitcode=23"]))
-    env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+    env = sanitizer_env()
     problem = None
     try:
         p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,

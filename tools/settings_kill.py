@@ -22,6 +22,8 @@ import subprocess
 import sys
 import time
 
+from checks import read
+
 # The makeup activity's settings button, then its sound button once unfolded (view pixels).
 SCRIPT_HEAD = "wait 4.5\ntap 384 920\nwait 2.5\ntap 584 362\nwait 1.2\ntap 64 72\nwait 0.6\n"
 PRESS = "tap 284 72\nwait 0.35\n"      # longer than the overlay's 0.3 s settling after a press
@@ -52,15 +54,6 @@ def check(data, trace, before):
     if values.get("isMusicOn") not in allowed:
         return "isMusicOn is %r, neither the old nor the new value %s" % (values.get("isMusicOn"), allowed)
     return None
-
-
-def read(path):
-    """The text of `path`; empty when a launch was killed before it opened the file."""
-    try:
-        with open(path, errors="replace") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
 
 
 def main():
