@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking glimmerparlor need
-# (the benchmark: SFML as its peer, GL, /usr/bin/time and taskset; perf for profiling).
+# (the benchmark: SFML as its peer, GL, /usr/bin/time and taskset; perf for profiling; the
+# reliability checks of tools/reliability.sh: python3 and setpriv).
 # Skips apt entirely when everything is already there, so repeated runs stay fast.
 set -euo pipefail
 
@@ -15,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev
   libsfml-dev libgl-dev linux-perf time
+  python3 util-linux
 )
 
 missing=()

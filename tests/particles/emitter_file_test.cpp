@@ -228,4 +228,20 @@ TEST_F(ParticleFile, MissingAndMalformedFilesLogOnceAndNeverEmit) {
     }
 }
 
+TEST_F(ParticleFile, ABadFileSaysSoOnceHoweverOftenScenesCreateItsEmitter) {
+    // Every visit of a screen creates its emitters again: the log names a bad file once, and
+    // again only when the file has changed.
+    write("wrong.plist", "<plist><dict><key>speed</key><real>fast</real></dict></plist>");
+    for (int visit = 0; visit < 3; ++visit) emitter("wrong.plist")->removeFromParent();
+    emitter("nowhere.plist")->removeFromParent();
+    emitter("nowhere.plist")->removeFromParent();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "Cannot load particle file \"wrong.plist\": key \"speed\" is not a number",
+                               "Cannot find particle file \"nowhere.plist\""}));
+    write("wrong.plist", "<plist><dict><key>angle</key><dict/></dict></plist>");
+    emitter("wrong.plist")->removeFromParent();
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[2], "Cannot load particle file \"wrong.plist\": key \"angle\" is not a number");
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <map>
+#include <set>
 #include <variant>
 
 #include "engine/files.h"
@@ -226,8 +228,18 @@ std::optional<std::string> inflateData(const std::string& packed, std::string& p
     return out;
 }
 
+// Logs `line` about particle file `file` once for the file's content: scenes create the same
+// emitters again at every visit, and a bad file would otherwise repeat its line each time.
+// `content` is what the line is about (the file's bytes, its embedded data; empty when absent).
+void logOnce(const std::string& file, const std::string& content, const std::string& line) {
+    static std::set<std::size_t> logged;
+    const std::string where = files::fullPathFor(file).value_or(file);
+    if (logged.insert(std::hash<std::string>{}(where + '\0' + content + '\0' + line)).second)
+        log("%s", line.c_str());
+}
+
 // Brings the count and the rate within the limits, logging one line when either was beyond.
-void clampToLimits(EmitterDescription& d, const std::string& file) {
+void clampToLimits(EmitterDescription& d, const std::string& file, const std::string& bytes) {
     std::string clamped;
     if (d.maxParticles > kMaxParticles) {
         clamped = "maxParticles " + std::to_string(d.maxParticles) + " to " + std::to_string(kMaxParticles);
@@ -238,7 +250,7 @@ void clampToLimits(EmitterDescription& d, const std::string& file) {
         clamped += "the emission rate (maxParticles / particleLifespan " + trace::number(d.life.base) +
                    ") to " + trace::number(kMaxEmissionRate) + " a second";
     }
-    if (!clamped.empty()) log("Particle file \"%s\" asks too much: clamped %s", file.c_str(), clamped.c_str());
+    if (!clamped.empty()) logOnce(file, bytes, "Particle file \"" + file + "\" asks too much: clamped " + clamped);
 }
 
 }  // namespace
@@ -251,7 +263,7 @@ float EmitterDescription::emissionRate() const {
 std::optional<EmitterDescription> loadEmitterDescription(const std::string& file) {
     const std::optional<std::string> bytes = files::readAll(file);
     if (!bytes) {
-        log("Cannot find particle file \"%s\"", file.c_str());
+        logOnce(file, {}, "Cannot find particle file \"" + file + "\"");
         return std::nullopt;
     }
     std::string problem;
@@ -261,11 +273,11 @@ std::optional<EmitterDescription> loadEmitterDescription(const std::string& file
         EmitterDescription description = describe(keys);
         problem = keys.problem();
         if (problem.empty()) {
-            clampToLimits(description, file);
+            clampToLimits(description, file, *bytes);
             return description;
         }
     }
-    log("Cannot load particle file \"%s\": %s", file.c_str(), problem.c_str());
+    logOnce(file, *bytes, "Cannot load particle file \"" + file + "\": " + problem);
     return std::nullopt;
 }
 
@@ -287,11 +299,12 @@ RefPtr<Texture> loadEmitterTexture(const EmitterDescription& description, const 
                 return texture;
             }
         }
-        log("Cannot decode the texture of particle file \"%s\": %s", file.c_str(), problem.c_str());
+        logOnce(file, description.textureImageData,
+                "Cannot decode the texture of particle file \"" + file + "\": " + problem);
         return nullptr;
     }
     if (name.empty()) {
-        log("Particle file \"%s\" names no texture", file.c_str());
+        logOnce(file, {}, "Particle file \"" + file + "\" names no texture");
         return nullptr;
     }
     return TextureCache::shared().load(name);

@@ -66,14 +66,16 @@ struct EmitterDescription {
 
 // Reads `file` (found through the asset search paths). A missing or malformed file logs one
 // line naming it and gives nothing; one whose count or rate exceeds the limits above logs one
-// line naming it and what was clamped. Missing keys read as 0, except duration −1 (endless),
+// line naming it and what was clamped. Each such line comes once a process for the same file
+// and content, however often the file is read. Missing keys read as 0, except duration −1 (endless),
 // finishParticleSize −1, colours opaque white and blend factors SRC_ALPHA / ONE_MINUS_SRC_ALPHA.
 std::optional<EmitterDescription> loadEmitterDescription(const std::string& file);
 
 // The emitter's picture. A picture file of the texture's name wins; else the embedded data
 // (base64 of gzip or zlib data of a PNG or JPEG) is decoded and registered in the texture
 // cache under the texture's name, or "<file>#texture" when it has none; else the name goes
-// through the texture cache. Null (after one log line) when there is no usable picture.
+// through the texture cache. Null (after one log line, once for the same file and data) when
+// there is no usable picture.
 RefPtr<Texture> loadEmitterTexture(const EmitterDescription& description, const std::string& file);
 
 }  // namespace engine::particles
