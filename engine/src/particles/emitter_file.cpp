@@ -220,8 +220,13 @@ std::optional<EmitterDescription> loadEmitterDescription(const std::string& file
         log("Cannot find particle file \"%s\"", file.c_str());
         return std::nullopt;
     }
+    return parseEmitterDescription(*bytes, file);
+}
+
+std::optional<EmitterDescription> parseEmitterDescription(const std::string& bytes,
+                                                          const std::string& file) {
     std::string problem;
-    std::map<std::string, Value> values = readDictionary(*bytes, problem);
+    std::map<std::string, Value> values = readDictionary(bytes, problem);
     if (problem.empty()) {
         KeyReader keys(std::move(values));
         EmitterDescription description = describe(keys);
