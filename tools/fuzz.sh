@@ -68,12 +68,16 @@ for t in "${targets[@]}"; do
     grep -v '^libpng \|^	NEW_FUNC\|^#[0-9]' "$log" | tail -40
     reproducer=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
     if [ -n "$reproducer" ]; then
-      # Once more with the slow unwinder, whose stacks also run through the system's
-      # libraries (built without frame pointers), where the fast one stops.
-      echo "fuzz: $t: the reproducer again, with whole stacks:"
-      ASAN_OPTIONS="fast_unwind_on_malloc=0:fast_unwind_on_fatal=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
-        timeout --signal=KILL 60 "$build/tests/fuzz/fuzz_$t" -timeout=10 -rss_limit_mb=2048 \
-        "$reproducer" 2>&1 | grep -v '^libpng ' | grep -A30 'ERROR\|broken promise' | head -60 || true
+      case "$(basename "$reproducer")" in
+        crash-*|leak-*)
+          # Once more with the slow unwinder, whose stacks also run through the system's
+          # libraries (built without frame pointers), where the fast one stops.
+          echo "fuzz: $t: the reproducer again, with whole stacks:"
+          ASAN_OPTIONS="fast_unwind_on_malloc=0:fast_unwind_on_fatal=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+            timeout --signal=KILL 60 "$build/tests/fuzz/fuzz_$t" -timeout=10 -rss_limit_mb=2048 \
+            "$reproducer" 2>&1 | grep -v '^libpng ' | grep -A30 'ERROR\|broken promise' | head -60 || true
+          ;;
+      esac
       echo "fuzz: $t: reproducer $reproducer"
       echo "fuzz: $t: run it again with $build/tests/fuzz/fuzz_$t $reproducer"
     elif [ "$status" -eq 137 ]; then
