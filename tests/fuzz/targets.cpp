@@ -67,6 +67,17 @@ bool logged(std::string_view text) {
     return false;
 }
 
+std::string wholeFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+        std::fclose(in);
+    }
+    return bytes;
+}
+
 std::string bytesOf(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
@@ -120,8 +131,11 @@ void settings(const std::uint8_t* data, std::size_t size) {
     }
     if (fs::exists(file)) {
         if (!store.flush()) broken("settings that were read can be saved");
+        const std::string saved = wholeFile(file);
         store.setFile(file);
         if (store.values() != kept) broken("saved settings read back as they were");
+        if (!store.flush()) broken("settings read back can be saved again");
+        if (wholeFile(file) != saved) broken("saving what was read back writes the same file");
     }
     store.reset();
     std::error_code ec;
