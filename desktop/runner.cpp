@@ -68,16 +68,22 @@ bool readScript(const std::string& path, std::string& out, std::string& error) {
     File owned;
     std::FILE* in = stdin;
     if (path != "-") {
-        owned.reset(std::fopen(path.c_str(), "rb"));
+        owned.reset(std::fopen(path.c_str(), "rbe"));
         if (!owned) {
             error = "cannot read script " + path + ": " + std::strerror(errno);
             return false;
         }
         in = owned.get();
     }
-    char buffer[4096];
+    char buffer[65536];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) out.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        out.append(buffer, n);
+        if (out.size() > kMaxScriptBytes) {
+            error = "cannot read script " + path + ": it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+            return false;
+        }
+    }
     if (std::ferror(in)) {
         error = "cannot read script " + path + ": " + std::strerror(errno);
         return false;
@@ -85,9 +91,10 @@ bool readScript(const std::string& path, std::string& out, std::string& error) {
     return true;
 }
 
-// A line-buffered file for the log or the trace, so a crash loses no finished line.
+// A line-buffered file for the log or the trace, so a crash loses no finished line. Like every
+// file the runner opens, it is closed on exec: programs the game starts inherit none of them.
 File openForWriting(const std::string& path, const std::string& option, std::string& error) {
-    File f(std::fopen(path.c_str(), "w"));
+    File f(std::fopen(path.c_str(), "we"));
     if (!f) {
         error = "cannot write " + option + " " + path + ": " + std::strerror(errno);
         return f;
@@ -105,9 +112,10 @@ bool holdVideo() {
     return true;
 }
 
-void writeLine(std::FILE* f, std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), f);
-    std::fputc('\n', f);
+// Writes one line; false when it did not all reach the file (errno says why).
+bool writeLine(std::FILE* f, std::string_view line) {
+    return std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputc('\n', f) != EOF &&
+           !std::ferror(f);
 }
 
 class Runner {
@@ -123,10 +131,10 @@ public:
         }
         if (!options_.script) {
             // Without a script a window runs until it is closed; headless has nothing to do.
-            while (window_ && !closed_) frame();
+            while (window_ && !closed_ && !outputFailure_) frame();
         }
         for (const Command& command : script) {
-            if (closed_) break;
+            if (closed_ || outputFailure_) break;
             if (const auto failure = execute(command)) {
                 complain(lineMessage(command, *failure));
                 shutDown();
@@ -134,6 +142,10 @@ public:
             }
         }
         shutDown();
+        if (outputFailure_) {
+            complain("glimmerparlor: " + *outputFailure_);
+            return kBadInput;
+        }
         return 0;
     }
 
@@ -146,11 +158,15 @@ private:
 
     // Start-up in the order the Android host drives it.
     int launch() {
-        if (log_) engine::setLogSink([f = log_.get()](std::string_view line) { writeLine(f, line); });
+        if (log_) {
+            engine::setLogSink([this](std::string_view line) {
+                if (!writeLine(log_.get(), line)) outputFailed("--log", options_.logFile);
+            });
+        }
         if (trace_) {
             engine::trace::setSink([this](std::string_view line) {
-                std::fprintf(trace_.get(), "t=%.3f ", time());
-                writeLine(trace_.get(), line);
+                if (std::fprintf(trace_.get(), "t=%.3f ", time()) < 0 || !writeLine(trace_.get(), line))
+                    outputFailed("--trace", options_.traceFile);
             });
         }
         engine::files::setSearchPaths({options_.assets});
@@ -160,6 +176,9 @@ private:
 
         if (options_.headless) {
             engine::platform::preferHeadlessDrivers();
+            // Headless reads no events, so SDL's handlers (which turn SIGINT and SIGTERM into a
+            // quit event) would make the run ignore them: keep the default, which ends it.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             // Nothing is opened headless: the engine's "url open" trace line is the record.
             engine::Application::setUrlOpener([](const std::string&) { return true; });
         } else {
@@ -217,8 +236,15 @@ private:
         window_.reset();
         engine::trace::setSink({});
         engine::setLogSink({});
-        trace_.reset();
-        log_.reset();
+        if (trace_ && std::fclose(trace_.release()) != 0) outputFailed("--trace", options_.traceFile);
+        if (log_ && std::fclose(log_.release()) != 0) outputFailed("--log", options_.logFile);
+    }
+
+    // Remembers the first failed write of the log or the trace: the run stops after the
+    // command it happened in and ends with status 2.
+    void outputFailed(const char* option, const std::optional<std::string>& path) {
+        if (!outputFailure_)
+            outputFailure_ = std::string("cannot write ") + option + " " + path.value_or("") + ": " + std::strerror(errno);
     }
 
     engine::Size designSize() const { return engine::Director::getInstance()->getWinSize(); }
@@ -282,10 +308,12 @@ private:
         return view()->designToView(box->center());
     }
 
+    // Screenshots and dumps are written whole or not at all (see files::writeWholeFile).
     std::optional<std::string> screenshot(const std::string& path) {
         const engine::DrawList& list = engine::Director::getInstance()->drawList();
+        std::string error;
         if (window_) {
-            if (!window_->saveScreenshot(list, designSize(), path)) return "cannot write " + path;
+            if (!window_->saveScreenshot(list, designSize(), path, &error)) return "cannot write " + path + ": " + error;
             return std::nullopt;
         }
         // Headless rasterises only here, into a renderer made at the first screenshot.
@@ -293,16 +321,14 @@ private:
             offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height);
         if (!offscreen_) return std::string("cannot make an offscreen renderer");
         offscreen_->render(list, designSize());
-        if (!offscreen_->saveScreenshot(path)) return "cannot write " + path;
+        if (!offscreen_->saveScreenshot(path, &error)) return "cannot write " + path + ": " + error;
         return std::nullopt;
     }
 
     std::optional<std::string> dump(const std::string& path) const {
-        File out(std::fopen(path.c_str(), "w"));
-        if (!out) return "cannot write " + path + ": " + std::strerror(errno);
         const std::string text = dumpGame(timeInMilliseconds()).dump(2) + "\n";
-        if (std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() || std::fflush(out.get()) != 0)
-            return "cannot write " + path + ": " + std::strerror(errno);
+        if (std::string error; !engine::files::writeWholeFile(path, text, &error))
+            return "cannot write " + path + ": " + error;
         return std::nullopt;
     }
 
@@ -384,6 +410,7 @@ private:
     File trace_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<engine::Renderer> offscreen_;
+    std::optional<std::string> outputFailure_;
     std::uint64_t frames_ = 0;
     bool background_ = false;
     bool closed_ = false;

@@ -69,7 +69,7 @@ public:
         if (name == "host") return parseHost();
         if (name == "screenshot") return parseFile(Command::Kind::Screenshot);
         if (name == "dump") return parseFile(Command::Kind::Dump);
-        return "unknown command " + std::string(name);
+        return "unknown command " + excerpt(name);
     }
 
 private:
@@ -77,8 +77,8 @@ private:
     // number reaches the engine as a float, so it must fit one.
     std::optional<std::string> number(std::size_t i, const char* what, double& out) {
         const auto v = parseNumber(words_[i].text);
-        if (!v) return std::string(what) + " is not a number: " + std::string(words_[i].text);
-        if (std::fabs(*v) > FLT_MAX) return std::string(what) + " is too large: " + std::string(words_[i].text);
+        if (!v) return std::string(what) + " is not a number: " + excerpt(words_[i].text);
+        if (std::fabs(*v) > FLT_MAX) return std::string(what) + " is too large: " + excerpt(words_[i].text);
         out = *v;
         return std::nullopt;
     }
@@ -105,7 +105,7 @@ private:
         const std::string name(words_[0].text);
         if (words_.size() != 4) return "expected " + name + " ID X Y";
         const auto id = parseInteger<int>(words_[1].text);
-        if (!id || *id < 0) return "ID must be a whole number of 0 or more: " + std::string(words_[1].text);
+        if (!id || *id < 0) return "ID must be a whole number of 0 or more: " + excerpt(words_[1].text);
         out_.kind = kind;
         out_.touchId = *id;
         if (auto e = number(2, "X", out_.x1)) return e;
@@ -146,17 +146,19 @@ private:
 
     std::optional<std::string> parseKey() {
         if (words_.size() != 2) return "expected key back";
-        if (words_[1].text != "back") return "unknown key " + std::string(words_[1].text) + " (only back)";
+        if (words_[1].text != "back") return "unknown key " + excerpt(words_[1].text) + " (only back)";
         out_.kind = Command::Kind::KeyBack;
         return std::nullopt;
     }
 
     std::optional<std::string> parseHost() {
         if (words_.size() == 3 && words_[1].text == "resetViewScale") {
-            double r = 0;
-            if (auto e = number(2, "R", r)) return e;
+            // Any float a Java host can pass, "nan" and "inf" included, so tests can send them.
+            const auto r = parseAnyNumber(words_[2].text);
+            if (!r) return "R is not a number: " + excerpt(words_[2].text);
+            if (std::isfinite(*r) && std::fabs(*r) > FLT_MAX) return "R is too large: " + excerpt(words_[2].text);
             out_.kind = Command::Kind::HostResetViewScale;
-            out_.ratio = static_cast<float>(r);
+            out_.ratio = static_cast<float>(*r);
             return std::nullopt;
         }
         if (words_.size() == 2 && words_[1].text == "saveShareCallback") {
@@ -180,23 +182,50 @@ private:
 
 }  // namespace
 
+std::string excerpt(std::string_view text) {
+    std::string out;
+    for (const char ch : text.substr(0, kExcerptBytes)) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte != 0x7F && byte < 0x80) {
+            out += ch;
+        } else if (ch == '\t') {
+            out += ' ';
+        } else {
+            static const char digits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[byte >> 4];
+            out += digits[byte & 15];
+        }
+    }
+    if (text.size() > kExcerptBytes) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 std::string lineMessage(const Command& command, std::string_view reason) {
-    return "script line " + std::to_string(command.line) + ": " + command.text + ": " + std::string(reason);
+    return "script line " + std::to_string(command.line) + ": " + excerpt(command.text) + ": " + std::string(reason);
 }
 
 ParsedScript parseScript(std::string_view text) {
     ParsedScript out;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a byte-order mark some editors write
     int number = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t newline = std::min(text.find('\n', pos), text.size());
         const std::string_view raw = text.substr(pos, newline - pos);
         pos = newline + 1;
         ++number;
+        Command command;
+        command.line = number;
+        if (raw.size() > kMaxLineBytes) {
+            command.text = std::string(trim(raw.substr(0, kExcerptBytes * 2)));
+            out.error = "script line " + std::to_string(number) + ": " + excerpt(trim(raw)) +
+                        ": the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
+            out.commands.clear();
+            return out;
+        }
         const std::string_view line = trim(withoutComment(raw));
         if (line.empty()) continue;
 
-        Command command;
-        command.line = number;
         command.text = std::string(trim(raw));
         if (auto reason = LineParser(line, command).parse()) {
             out.error = lineMessage(command, *reason);

@@ -7,11 +7,14 @@
 //   drag X1 Y1 X2 Y2 S | drag @PICTURE X2 Y2 S
 //   key back
 //   background | foreground
-//   host resetViewScale R | host saveShareCallback
+//   host resetViewScale R | host saveShareCallback     (R: any float, nan, inf and -inf too)
 //   screenshot FILE | dump FILE
 // A '#' at the start of a word starts a comment that runs to the end of the line, so
 // "tap 10 20 # the button" works and a file name such as "shot#2.png" keeps its '#'.
 // PICTURE and FILE are the rest of their line (after dropping a comment), spaces kept.
+// A leading UTF-8 byte-order mark is skipped. A script holds at most kMaxScriptBytes and each
+// line at most kMaxLineBytes; messages quote at most kExcerptBytes of a line or a word, with
+// control bytes (a NUL, say) written as \xNN.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +23,10 @@
 #include <vector>
 
 namespace desktop {
+
+constexpr std::size_t kMaxScriptBytes = std::size_t{64} << 20;
+constexpr std::size_t kMaxLineBytes = 4096;
+constexpr std::size_t kExcerptBytes = 80;
 
 struct Command {
     enum class Kind {
@@ -46,7 +53,12 @@ struct ParsedScript {
 
 ParsedScript parseScript(std::string_view text);
 
-// "script line N: TEXT: reason", the form of every message about a script line.
+// "script line N: TEXT: reason", the form of every message about a script line (TEXT as an
+// excerpt).
 std::string lineMessage(const Command& command, std::string_view reason);
+
+// `text` as a message may quote it: control bytes as \xNN, and beyond kExcerptBytes cut off
+// with "... (N bytes)".
+std::string excerpt(std::string_view text);
 
 }  // namespace desktop

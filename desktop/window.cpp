@@ -169,9 +169,10 @@ void Window::present(const engine::DrawList& list, engine::Size design) {
     renderer_->present();
 }
 
-bool Window::saveScreenshot(const engine::DrawList& list, engine::Size design, const std::string& path) {
+bool Window::saveScreenshot(const engine::DrawList& list, engine::Size design, const std::string& path,
+                            std::string* error) {
     renderer_->render(list, design);
-    return renderer_->saveScreenshot(path);
+    return renderer_->saveScreenshot(path, error);
 }
 
 }  // namespace desktop

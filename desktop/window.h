@@ -47,7 +47,8 @@ public:
     // Draws `list` (design space `design` stretched over the drawable) and shows it.
     void present(const engine::DrawList& list, engine::Size design);
     // Draws `list` and writes it as a PNG of the drawable size. False (logged) on failure.
-    bool saveScreenshot(const engine::DrawList& list, engine::Size design, const std::string& path);
+    bool saveScreenshot(const engine::DrawList& list, engine::Size design, const std::string& path,
+                        std::string* error = nullptr);
 
 private:
     Window(SDL_Window* window, std::unique_ptr<engine::Renderer> renderer);

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libpugixml-dev zlib1g-dev nlohmann-json3-dev
-  libcairo2-dev libjpeg-dev libfreetype-dev fonts-dejavu-core
+  libcairo2-dev libjpeg-dev libpng-dev libfreetype-dev fonts-dejavu-core
   libgl1-mesa-dri libegl-mesa0
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev

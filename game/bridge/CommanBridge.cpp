@@ -1,5 +1,7 @@
 #include "bridge/CommanBridge.h"
 
+#include <cmath>
+
 #include "app/Globals.h"
 #include "engine/actions.h"
 #include "engine/application.h"
@@ -80,6 +82,13 @@ extern "C" {
 JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_resetViewScale(JNIEnv* env, jobject thiz,
                                                                             jfloat ratio) {
     rememberHost(env, thiz);
+    // A ratio of 0 would squash the scene to a line nobody can tap, and NaN or infinity has no
+    // place in the store: such a ratio is ignored and the one kept before stays.
+    if (!(std::isfinite(ratio) && ratio > 0.0f)) {
+        log("SCALE AD ignored: %f is no finite positive ratio; keeping %f", static_cast<double>(ratio),
+            static_cast<double>(viewScaleRatio));
+        return;
+    }
     viewScaleRatio = ratio;
     Store::shared().setFloat("AdScaleRatio", viewScaleRatio);
     Store::shared().flush();

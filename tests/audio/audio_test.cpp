@@ -11,7 +11,11 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -149,18 +153,19 @@ TEST_P(AudioEitherWay, EffectHandlesCountUpFromOneAndStoppingIsHarmless) {
 
     EXPECT_EQ(audio().playEffect("a.wav"), 1u);
     EXPECT_EQ(audio().playEffect("b.wav", true), 2u);
-    EXPECT_EQ(audio().playEffect("missing.wav"), 0u);  // a failed play uses no handle
-    EXPECT_EQ(audio().playEffect("a.wav", false, 1.0f, -1.0f, 0.5f), 3u);
+    EXPECT_EQ(audio().playEffect("missing.wav"), 3u);  // plays nothing, but is an effect like any
+    EXPECT_EQ(audio().playEffect("a.wav", false, 1.0f, -1.0f, 0.5f), 4u);
     audio().stopEffect(0);
     audio().stopEffect(2);
     audio().stopEffect(2);
+    audio().stopEffect(3);
     audio().stopEffect(12345);
-    EXPECT_EQ(audio().playEffect("b.wav"), 4u);
+    EXPECT_EQ(audio().playEffect("b.wav"), 5u);
 
     EXPECT_EQ(traced, (Lines{"effect play a.wav -> 1", "effect play b.wav -> 2",
-                             "effect play missing.wav -> 0", "effect play a.wav -> 3",
-                             "effect stop 0", "effect stop 2", "effect stop 2", "effect stop 12345",
-                             "effect play b.wav -> 4"}));
+                             "effect play missing.wav -> 3", "effect play a.wav -> 4",
+                             "effect stop 0", "effect stop 2", "effect stop 2", "effect stop 3",
+                             "effect stop 12345", "effect play b.wav -> 5"}));
 
     audio().reset();
     EXPECT_EQ(audio().playEffect("b.wav"), 1u);
@@ -178,18 +183,24 @@ TEST_P(AudioEitherWay, UnplayableFilesLogOnceAndPlayNothing) {
         {"text.mp3", "These are not the sounds you are looking for.\n"},
         {"no samples.wav", wavBytes({.seconds = 0})},
         {"cut header.wav", wav.substr(0, 20)},
+        {"stub.flac", std::string("fLaC\0\0", 6)},  // shorter than the mixer's first read
     };
     for (const Case& c : cases)
         if (c.bytes) scratch.write(c.file, *c.bytes);
 
+    // Whatever the mixer and SDL allocate for a file that fails is given back.
+    const int allocations = SDL_GetNumAllocations();
     for (const Case& c : cases) {
-        EXPECT_EQ(audio().playEffect(c.file), 0u) << c.file;
-        EXPECT_EQ(audio().playEffect(c.file), 0u) << c.file;
+        const unsigned first = audio().playEffect(c.file);
+        EXPECT_NE(first, 0u) << c.file;
+        EXPECT_EQ(audio().playEffect(c.file), first + 1) << c.file;
+        audio().stopEffect(first);
         audio().playBackgroundMusic(c.file, true);
         EXPECT_EQ(music(), c.file + " silent");
         audio().pauseBackgroundMusic();
         EXPECT_EQ(music(), c.file + " silent");
     }
+    EXPECT_EQ(SDL_GetNumAllocations(), allocations);
     for (const Case& c : cases) {
         int naming = 0;
         for (const std::string& line : log.lines())
@@ -200,7 +211,7 @@ TEST_P(AudioEitherWay, UnplayableFilesLogOnceAndPlayNothing) {
 
     // A good file still plays after all that.
     scratch.write("good.wav", wav);
-    EXPECT_EQ(audio().playEffect("good.wav"), 1u);
+    EXPECT_EQ(audio().playEffect("good.wav"), 2 * std::size(cases) + 1);
 }
 
 TEST_P(AudioEitherWay, TheGamesOwnSoundsPlay) {
@@ -242,6 +253,35 @@ protected:
         return nullptr;
     }
 };
+
+// Whether every open file of this process under `folder` is closed on exec (and at least one is open).
+::testing::AssertionResult openAndClosedOnExec(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const std::string inside = fs::canonical(folder).string() + "/";
+    int open = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const std::string target = fs::read_symlink(entry.path(), ec).string();
+        if (ec || target.rfind(inside, 0) != 0) continue;
+        ++open;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        for (std::string key; info >> key;) {
+            std::string value;
+            info >> value;
+            if (key == "flags:" && !(std::stol(value, nullptr, 8) & O_CLOEXEC))
+                return ::testing::AssertionFailure() << target << " would be inherited";
+        }
+    }
+    if (open == 0) return ::testing::AssertionFailure() << "nothing open in " << folder;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(AudioDevice, AStreamingTrackIsNotInheritedByProgramsTheGameStarts) {
+    scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
+    audio().playBackgroundMusic("tune.wav", true);
+    ASSERT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_TRUE(openAndClosedOnExec(scratch.path()));
+}
 
 TEST_F(AudioDevice, MusicPlaysAtTheVolumeSetBeforeIt) {
     scratch.write("tune.wav", wavBytes({.seconds = 1.0}));

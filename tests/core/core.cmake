@@ -6,4 +6,4 @@ glimmer_test(engine_core_test
     core/actions_test.cpp
     core/director_test.cpp
     core/picture_test.cpp
-  LIBS engine_core)
+  LIBS engine_core PkgConfig::SDL2_IMAGE PkgConfig::ZLIB)

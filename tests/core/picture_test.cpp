@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,122 @@ TEST_F(Pictures, AFailedPictureStretchedByItsSizeStaysHarmless) {
     frame();
     EXPECT_TRUE(director->drawList().commands().empty());
     EXPECT_FALSE(Rect(0, 0, 0, 0).containsPoint(splash->convertToNodeSpace({384, 512})));
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged pictures as an art set can hold them. Each is made from a small real picture with
+// one field changed, so that the rest of the file is as a decoder expects it.
+std::string encoded(bool jpeg) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ABGR8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 10, 200, 30, 255));
+    testsupport::ScratchFolder folder{"encoded"};
+    const std::string path = (folder.path() / "p").string();
+    if (jpeg) IMG_SaveJPG(s, path.c_str(), 90);
+    else IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return testsupport::readFile(path);
+}
+
+void putBigEndian32(std::string& bytes, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// A PNG whose header claims w × h (its checksum mended, so only the size is wrong).
+std::string pngClaiming(std::uint32_t w, std::uint32_t h) {
+    std::string png = encoded(false);
+    putBigEndian32(png, 16, w);
+    putBigEndian32(png, 20, h);
+    putBigEndian32(png, 29, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17)));
+    return png;
+}
+
+// A JPEG whose frame header claims w × h.
+std::string jpegClaiming(std::uint16_t w, std::uint16_t h) {
+    std::string jpeg = encoded(true);
+    const std::size_t sof = jpeg.find("\xFF\xC0", 2);
+    jpeg[sof + 5] = static_cast<char>(h >> 8);
+    jpeg[sof + 6] = static_cast<char>(h);
+    jpeg[sof + 7] = static_cast<char>(w >> 8);
+    jpeg[sof + 8] = static_cast<char>(w);
+    return jpeg;
+}
+
+// The PNG header and then an ancillary chunk whose length runs far past the end of the data.
+std::string pngWithRunawayChunk() {
+    std::string png = encoded(false).substr(0, 33);
+    png += std::string("\x7F\xFF\xFF\xF0", 4) + "tEXt" + "short";
+    return png;
+}
+
+// A PNG whose image data chunk holds only its first half, well formed otherwise: it fails in
+// the middle of decoding the rows.
+std::string pngWithHalfTheImageData() {
+    const std::string png = encoded(false);
+    const std::size_t idat = png.find("IDAT") - 4;
+    const auto* p = reinterpret_cast<const unsigned char*>(png.data() + idat);
+    const std::uint32_t length = (std::uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    std::string chunk = std::string(4, '\0') + "IDAT" + png.substr(idat + 8, length / 2) + std::string(4, '\0');
+    putBigEndian32(chunk, 0, length / 2);
+    putBigEndian32(chunk, chunk.size() - 4,
+                   static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(chunk.data() + 4), length / 2 + 4)));
+    return png.substr(0, idat) + chunk + png.substr(png.find("IEND") - 4);
+}
+
+struct DamagedPicture {
+    const char* file;
+    std::string bytes;
+    const char* reason;
+};
+
+TEST_F(Pictures, DamagedPicturesAreRefusedBeforeDecodingWithOneLineEach) {
+    const DamagedPicture cases[] = {
+        {"giant.png", pngClaiming(60000, 60000), "60000 x 60000"},
+        {"giant.jpg", jpegClaiming(60000, 60000), "60000 x 60000"},
+        {"tall.png", pngClaiming(1, Texture::kMaxSide + 1), "1 x 8193"},
+        {"overbudget.png", pngClaiming(5000, 5000), "5000 x 5000"},
+        {"runaway-chunk.png", pngWithRunawayChunk(), "more than the data holds"},
+        {"cut.png", encoded(false).substr(0, 60), "more than the data holds"},
+        {"half.png", pngWithHalfTheImageData(), "image data"},
+        {"cut.jpg", encoded(true).substr(0, 300), "SOS"},
+        {"flat.png", pngClaiming(0, 4), "IHDR"},
+        {"flat.jpg", jpegClaiming(0, 4), "Empty JPEG"},
+        {"flat.pnm", "P6\n0 4\n255\n", "PNG or JPEG"},
+    };
+    for (const DamagedPicture& c : cases) {
+        testsupport::writeFile(dir / c.file, c.bytes);
+        log.clear();
+        EXPECT_EQ(Sprite::create(c.file)->getContentSize(), Size(0, 0)) << c.file;
+        ASSERT_EQ(log.lines().size(), 1u) << c.file;
+        EXPECT_EQ(log.lines()[0].rfind(std::string("Cannot decode picture \"") + c.file + "\": ", 0), 0u)
+            << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+    }
+    // A sound picture beside them still loads.
+    testsupport::writeFile(dir / "ok.png", encoded(false));
+    EXPECT_EQ(Sprite::create("ok.png")->getContentSize(), Size(8, 8));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pictures, NamesLeadingOutOfTheAssetFolderAreRefused) {
+    testsupport::ScratchFolder elsewhere{"elsewhere"};
+    testsupport::writeFile(elsewhere.path() / "secret.png", encoded(false));
+    fs::create_directory(dir / "sub");
+    testsupport::writeFile(dir / "sub" / "inside.png", encoded(false));
+    const std::string outside = "../" + elsewhere.path().filename().string() + "/secret.png";
+    for (const std::string& name : {elsewhere / "secret.png", outside, std::string("sub/../../x.png")}) {
+        log.clear();
+        EXPECT_EQ(Sprite::create(name)->getContentSize(), Size(0, 0)) << name;
+        ASSERT_FALSE(log.lines().empty()) << name;
+        EXPECT_EQ(log.lines()[0], "Refused asset name \"" + name + "\": it leads outside the asset folder");
+        EXPECT_FALSE(files::readAll(name).has_value()) << name;
+    }
+    EXPECT_EQ(Sprite::create("sub/inside.png")->getContentSize(), Size(8, 8));
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 extern char** environ;
 
 namespace desktoptest {
 
-ChildResult runChild(const std::vector<std::string>& argv, const ScratchFolder& scratch) {
+int startChild(const std::vector<std::string>& argv, const ScratchFolder& scratch) {
     const std::string outPath = scratch / "child.stdout";
     const std::string errPath = scratch / "child.stderr";
     posix_spawn_file_actions_t actions;
@@ -26,22 +27,48 @@ ChildResult runChild(const std::vector<std::string>& argv, const ScratchFolder& 
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
-    ChildResult result;
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    return rc == 0 ? pid : -1;
+}
+
+namespace {
+ChildResult collect(int status, const ScratchFolder& scratch) {
+    ChildResult result;
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+    result.out = readFile(scratch / "child.stdout");
+    result.err = readFile(scratch / "child.stderr");
+    return result;
+}
+}  // namespace
+
+ChildResult waitChild(int pid, const ScratchFolder& scratch, double seconds, bool* timedOut) {
+    if (timedOut) *timedOut = false;
+    int status = 0;
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return collect(status, scratch);
+        usleep(10000);
+    }
+    if (timedOut) *timedOut = true;
+    kill(pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return collect(status, scratch);
+}
+
+ChildResult runChild(const std::vector<std::string>& argv, const ScratchFolder& scratch) {
+    const int pid = startChild(argv, scratch);
+    if (pid < 0) {
+        ChildResult result;
         result.err = "cannot start " + argv[0];
         return result;
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    return result;
+    return collect(status, scratch);
 }
 
 }  // namespace desktoptest

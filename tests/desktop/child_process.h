@@ -25,4 +25,10 @@ struct ChildResult {
 // ("child.stdout", "child.stderr"), so relative paths it is given land in the folder too.
 ChildResult runChild(const std::vector<std::string>& argv, const ScratchFolder& scratch);
 
+// The same child started without waiting for it: its process id, or -1 when it cannot start.
+int startChild(const std::vector<std::string>& argv, const ScratchFolder& scratch);
+// Waits up to `seconds` for the child started by startChild to end; one still running then is
+// killed (SIGKILL) and reported with `timedOut` set.
+ChildResult waitChild(int pid, const ScratchFolder& scratch, double seconds, bool* timedOut = nullptr);
+
 }  // namespace desktoptest

@@ -4,7 +4,15 @@
 // hold for any game also run against the real game executable when the build has it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -315,6 +323,12 @@ TEST(StandinRun, TheDataFolderKeepsTheStoreBetweenRuns) {
     EXPECT_TRUE(second.json("d.json")["scene"].is_null());  // no frame had run yet
 }
 
+TEST(StandinRun, AScriptWithAByteOrderMarkAndAVanishingWaitRuns) {
+    const HeadlessRun run(kStandin, "\xEF\xBB\xBFwait 1e-400\nwait 0.1\nwait -1e-400\ndump d.json\n");
+    ASSERT_EQ(run.status(), 0) << run.err();
+    EXPECT_DOUBLE_EQ(run.json("d.json")["time"].get<double>(), 0.1);  // 1e-400 s is no frame at all
+}
+
 // --- a script line that cannot be carried out -------------------------------------------------
 
 struct Impossible {
@@ -346,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "script line 2: dump no-such-folder/d.json: cannot write no-such-folder/d.json: "
                 "No such file or directory"},
         Impossible{"wait 0.5\nscreenshot no-such-folder/s.png\ndump after.json\n",
-                "script line 2: screenshot no-such-folder/s.png: cannot write no-such-folder/s.png"}));
+                "script line 2: screenshot no-such-folder/s.png: cannot write no-such-folder/s.png: "
+                "No such file or directory"}));
 
 // --- every executable -------------------------------------------------------------------------
 
@@ -384,6 +399,141 @@ TEST_P(AnyGame, HeadlessRunWithoutAScriptLaunchesAndEnds) {
     EXPECT_NE(readFile(dir.path() / "trace.txt").find("store flush"), std::string::npos);
 }
 
+// A run left going in the background (its script ends in a long wait), to look at while it runs.
+class LiveRun {
+public:
+    LiveRun(const std::string& executable, const std::string& script) {
+        writeFile(dir_.path() / "script.txt", script + "wait 10000000\n");
+        pid_ = desktoptest::startChild({executable, "--headless", "--assets", kAssets, "--data-dir", "data", "--seed",
+                                        "7", "--script", "script.txt", "--trace", "trace.txt", "--log", "log.txt"},
+                                       dir_);
+    }
+    ~LiveRun() { end(0); }
+
+    int pid() const { return pid_; }
+    const ScratchFolder& dir() const { return dir_; }
+    // Whether `name` appears in the run's folder within a few seconds.
+    bool appears(const std::string& name) const {
+        for (int i = 0; i < 2000; ++i) {
+            std::error_code ec;
+            if (std::filesystem::file_size(dir_.path() / name, ec) > 0 && !ec) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+    // Waits up to `seconds` for the run to end; killed then if it has not. Its exit status, or
+    // -1 when it had to be killed.
+    int end(double seconds) {
+        if (pid_ <= 0) return -1;
+        bool timedOut = false;
+        const auto result = desktoptest::waitChild(pid_, dir_, seconds, &timedOut);
+        pid_ = -1;
+        return timedOut ? -1 : result.status;
+    }
+
+private:
+    ScratchFolder dir_;
+    int pid_ = -1;
+};
+
+// The files of process `pid` in `folder` that a program it starts would inherit (standard
+// input and output aside, which it is meant to pass on).
+std::vector<std::string> inheritedFiles(int pid, const std::filesystem::path& folder) {
+    std::vector<std::string> out;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    const std::string inside = std::filesystem::canonical(folder).string() + "/";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(proc + "/fd", ec)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (fd <= 2 || ec || target.rfind(inside, 0) != 0) continue;
+        std::istringstream info(readFile(proc + "/fdinfo/" + std::to_string(fd)));
+        for (std::string key; info >> key;) {
+            if (key != "flags:") continue;
+            std::string octal;
+            info >> octal;
+            if (!(std::stol(octal, nullptr, 8) & O_CLOEXEC)) out.push_back(target.substr(inside.size()));
+        }
+    }
+    return out;
+}
+
+TEST_P(AnyGame, ProgramsItStartsInheritNoneOfItsFiles) {
+    LiveRun run(GetParam(), "wait 0.1\n");
+    ASSERT_TRUE(run.appears("trace.txt"));
+    ASSERT_TRUE(run.appears("log.txt"));
+    EXPECT_EQ(inheritedFiles(run.pid(), run.dir().path()), std::vector<std::string>{});
+}
+
+TEST_P(AnyGame, TerminatingAHeadlessRunStopsItAfterAScreenshot) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        LiveRun run(GetParam(), "screenshot shot.png\n");
+        ASSERT_TRUE(run.appears("shot.png"));
+        usleep(100000);
+        ::kill(run.pid(), signal);
+        EXPECT_EQ(run.end(10), 128 + signal) << strsignal(signal) << " did not stop the run";
+    }
+}
+
+// Output that cannot be written ends the run with status 2 and a message, whatever it was.
+TEST(StandinRun, OutputThatCannotBeWrittenFailsTheRun) {
+    for (const char* option : {"--trace", "--log"}) {
+        const HeadlessRun run(kStandin, "wait 0.5\n", {option, "/dev/full"});
+        EXPECT_EQ(run.status(), 2) << option;
+        EXPECT_EQ(run.err(), std::string("glimmerparlor: cannot write ") + option + " /dev/full: No space left on device\n");
+    }
+}
+
+// Files of at most this many bytes: a full disk in the middle of a write, to the process.
+class SmallDisk {
+public:
+    explicit SmallDisk(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = ::signal(SIGXFSZ, SIG_IGN);  // inherited: writes then fail instead of killing
+        const rlimit limit{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~SmallDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t previous_;
+};
+
+TEST(StandinRun, ADumpOrScreenshotOnAFullDiskFailsAndLeavesTheOldFileWhole) {
+    for (const char* command : {"dump", "screenshot"}) {
+        ScratchFolder dir;
+        writeFile(dir.path() / "script.txt", std::string("wait 1.5\n") + command + " out\ndump after.json\n");
+        writeFile(dir.path() / "out", "old");
+        ChildResult result;
+        {
+            const SmallDisk disk(2048);
+            result = desktoptest::runChild({kStandin, "--headless", "--assets", kAssets, "--data-dir", "data",
+                                            "--script", "script.txt", "--log", "log.txt"},
+                                           dir);
+        }
+        EXPECT_EQ(result.status, 2) << command;
+        EXPECT_EQ(result.err, "script line 2: " + std::string(command) + " out: cannot write out: File too large\n");
+        EXPECT_EQ(readFile(dir.path() / "out"), "old") << command;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.tmp")) << command;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "after.json")) << command;
+    }
+}
+
+TEST(StandinRun, ADumpIntoAFifoNobodyReadsFailsInsteadOfHanging) {
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 0.1\ndump fifo\n");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const ChildResult result = desktoptest::runChild(
+        {kStandin, "--headless", "--assets", kAssets, "--data-dir", "data", "--script", "script.txt", "--log", "log.txt"},
+        dir);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "script line 2: dump fifo: cannot write fifo: No such device or address\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Runners, AnyGame, ::testing::ValuesIn(executables()),
                          [](const auto& info) { return shortName(info.param); });
 
@@ -392,8 +542,8 @@ INSTANTIATE_TEST_SUITE_P(Runners, AnyGame, ::testing::ValuesIn(executables()),
 struct BadInput {
     const char* name;
     std::vector<std::string> options;
-    const char* script;
-    const char* message;
+    std::string script;
+    std::string message;
 };
 
 const BadInput kBadInputs[] = {
@@ -428,6 +578,16 @@ const BadInput kBadInputs[] = {
      "script line 1: host showAd: expected host resetViewScale R or host saveShareCallback"},
     {"DumpWithoutFile", {}, "dump\n", "script line 1: dump: expected dump FILE"},
     {"BackgroundWithArgument", {}, "background now\n", "script line 1: background now: expected background alone"},
+    // Damaged scripts: whatever they hold, the message shows a short, printable excerpt.
+    {"NulByte", {}, std::string("wait 1\nju\0mp 3\n", 14), "script line 2: ju\\x00mp 3: unknown command ju\\x00mp\n"},
+    {"HugeLine", {}, "wait 1\ntap " + std::string(10'000'000, '7') + " 5\n",
+     "script line 2: tap " + std::string(76, '7') + "... (10000006 bytes): the line is longer than 4096 bytes\n"},
+    {"HugeWord", {}, "tap 1 " + std::string(4000, 'x') + "\n",
+     "script line 1: tap 1 " + std::string(74, 'x') + "... (4006 bytes): Y is not a number: " + std::string(80, 'x') +
+         "... (4000 bytes)\n"},
+    {"EndlessScript", {"--script", "/dev/zero"}, "", "glimmerparlor: cannot read script /dev/zero: it is larger than 64 MiB"},
+    {"ByteOrderMarkOnly", {}, "\xEF\xBB\xBF\xEF\xBB\xBFwait 1\n",
+     "script line 1: \\xEF\\xBB\\xBFwait 1: unknown command \\xEF\\xBB\\xBFwait"},  // one is skipped
 };
 
 void PrintTo(const BadInput& bad, std::ostream* out) { *out << bad.name; }
@@ -438,7 +598,8 @@ TEST_P(RefusesBadInput, BeforeAnythingRuns) {
     const auto& [executable, bad] = GetParam();
     const HeadlessRun run(executable, bad.script, bad.options);
     EXPECT_EQ(run.status(), 2);
-    EXPECT_EQ(run.err().rfind(bad.message, 0), 0u) << run.err();
+    EXPECT_EQ(run.err().rfind(bad.message, 0), 0u) << run.err().substr(0, 1000);
+    EXPECT_LT(run.err().size(), 1000u) << "the message repeats what it was given";
     EXPECT_FALSE(run.has("trace.txt"));
     EXPECT_FALSE(run.has("data/settings.json"));
 }
@@ -505,6 +666,21 @@ TEST(GameRun, StartUpSplashTitleLevelSelectAndBack) {
 
 // The window path end to end on a virtual X display (skipped where xvfb-run is missing): the
 // script runs in real time in a real window, with whatever sound device the machine has.
+#ifdef GLIMMER_TEST_GAME
+// Whatever float a Java host may pass reaches the game, which keeps the ratio it had.
+TEST(GameRun, TheHostsOddViewScalesAreIgnored) {
+    const HeadlessRun run(GLIMMER_TEST_GAME,
+                          "wait 1\nhost resetViewScale nan\nhost resetViewScale inf\nhost resetViewScale -inf\n"
+                          "host resetViewScale 0\nhost resetViewScale -1e-400\ndump d.json\n");
+    ASSERT_EQ(run.status(), 0) << run.err();
+    EXPECT_EQ(run.json("d.json")["store"]["AdScaleRatio"], 1);
+    const std::vector<std::string> lines = linesOf(run.file("log.txt"));
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("SCALE AD ignored: ", 0) == 0; }),
+              5);
+}
+#endif
+
 TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;

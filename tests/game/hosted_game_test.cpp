@@ -131,6 +131,28 @@ TEST_F(HostedGame, TheHostSquashesTheRunningSceneAndTheRatioIsKept) {
     EXPECT_EQ(viewScaleRatio, 0.8f);
 }
 
+TEST_F(HostedGame, ARatioThatIsNoFinitePositiveNumberIsIgnoredAndTheKeptOneStays) {
+    launchToTitle();
+    resetViewScale(0.8f);
+    advance(1.0);
+    Scene* scene = Director::getInstance()->getRunningScene();
+    for (const float bad : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        log.clear();
+        resetViewScale(bad);
+        advance(1.0);
+        EXPECT_EQ(viewScaleRatio, 0.8f);
+        EXPECT_EQ(Store::shared().getFloat("AdScaleRatio"), 0.8f);
+        EXPECT_EQ(scene->getScaleY(), 0.8f);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].rfind("SCALE AD ignored: ", 0), 0u) << log.lines()[0];
+    }
+    // The title is still whole enough to play.
+    tapPicture("mainscreen_Play-Button.png");
+    EXPECT_EQ(screenName(), "Level_Screen");
+}
+
 TEST_F(HostedGame, AShareCallbackOnlyLogs) {
     launchToTitle();
     hostCalls("saveShareCallback", "()V");

@@ -1,6 +1,12 @@
 // Reading emitters from property lists: the keys, the embedded pictures, and bad files.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+extern "C" {
+#include <libavutil/base64.h>
+}
+
 #include "emitter_file.h"
 #include "particle_fixture.h"
 
@@ -119,6 +125,72 @@ TEST_F(ParticleFile, BadEmbeddedPicturesLogOnceAndDrawNothing) {
         ASSERT_EQ(log.lines().size(), 1u) << c.data;
         EXPECT_NE(log.lines()[0].find("\"bad_picture.plist\": "), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find(c.problem), std::string::npos) << log.lines()[0];
+        e->removeFromParent();
+    }
+}
+
+// Plain zlib data of `size` zero bytes, as a property list's base64.
+std::string base64OfZeros(std::size_t size) {
+    const std::string zeros(size, '\0');
+    std::string packed(compressBound(static_cast<uLong>(size)), '\0');
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(zeros.data()),
+              static_cast<uLong>(size), 9);
+    std::string text(AV_BASE64_SIZE(packedSize), '\0');
+    av_base64_encode(text.data(), static_cast<int>(text.size()), reinterpret_cast<const std::uint8_t*>(packed.data()),
+                     static_cast<int>(packedSize));
+    return text.c_str();
+}
+
+TEST_F(ParticleFile, AnEmbeddedPictureThatInflatesWithoutEndIsCutOff) {
+    write("bomb.plist", "<plist><dict><key>maxParticles</key><real>10</real>"
+                        "<key>particleLifespan</key><real>1</real><key>textureImageData</key><string>" +
+                            base64OfZeros(particles::kMaxEmbeddedPicture + 1) + "</string></dict></plist>");
+    ParticleSystem* e = emitter("bomb.plist");
+    frames(5);
+    EXPECT_TRUE(commandsOf(e).empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "Cannot decode the texture of particle file \"bomb.plist\": the image data "
+                              "inflates to more than 16 MiB");
+}
+
+TEST_F(ParticleFile, CountsAndRatesBeyondTheLimitsAreClampedWithOneLine) {
+    const struct {
+        const char* file;
+        const char* maxParticles;
+        const char* lifespan;
+        int clampedCount;
+        float clampedRate;
+        int afterOneFrame;  // particles alive after the first frame
+        const char* says;
+    } cases[] = {
+        // A vanishing life asks for 1e32 particles a second, none of which would live.
+        {"instant.plist", "100", "1e-30", 100, particles::kMaxEmissionRate, 0,
+         "clamped the emission rate (maxParticles / particleLifespan 1e-30) to 60000 a second"},
+        {"crowd.plist", "2147483647", "1000", particles::kMaxParticles, 10, 0,
+         "clamped maxParticles 2147483647 to 10000"},
+        {"burst.plist", "10000", "0.001", particles::kMaxParticles, particles::kMaxEmissionRate,
+         particles::kMaxEmissionsPerStep, "to 60000 a second"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        write(c.file, std::string("<plist><dict><key>maxParticles</key><integer>") + c.maxParticles +
+                          "</integer><key>particleLifespan</key><real>" + c.lifespan +
+                          "</real><key>textureFileName</key><string>dot.png</string></dict></plist>");
+        const std::optional<EmitterDescription> d = particles::loadEmitterDescription(c.file);
+        ASSERT_TRUE(d.has_value()) << c.file;
+        EXPECT_EQ(d->maxParticles, c.clampedCount) << c.file;
+        EXPECT_FLOAT_EQ(d->emissionRate(), c.clampedRate) << c.file;
+        ASSERT_EQ(log.lines().size(), 1u) << c.file;
+        EXPECT_EQ(log.lines()[0].rfind(std::string("Particle file \"") + c.file + "\" asks too much: ", 0), 0u)
+            << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.says), std::string::npos) << log.lines()[0];
+
+        ParticleSystem* e = emitter(c.file);
+        frame();  // returns: no frame is frozen
+        EXPECT_EQ(e->getParticleCount(), c.afterOneFrame) << c.file;
+        frames(60);
+        EXPECT_LE(e->getParticleCount(), particles::kMaxParticles) << c.file;
         e->removeFromParent();
     }
 }

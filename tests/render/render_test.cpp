@@ -383,7 +383,7 @@ TEST_P(Render, ScreenshotIsAPngOfTheFrame) {
     view->setDesignResolutionSize(120, 90, ResolutionPolicy::ExactFit);
     add(solidSprite(40, 30, kGreen), 60, 45);
     draw();
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "render-shot.png").string();
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / (std::string("render-shot-") + GetParam() + ".png")).string();
     ASSERT_TRUE(renderer->saveScreenshot(path));
     SDL_Surface* loaded = IMG_Load(path.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,22 +118,42 @@ TEST_F(StoreTest, FileIsSortedJsonWithShortNumbers) {
     EXPECT_TRUE(std::isnan(store.getFloat("notANumber"))) << "still held in memory";
 }
 
-TEST_F(StoreTest, EntriesOfOtherTypesAreIgnored) {
+TEST_F(StoreTest, EntriesOfOtherTypesAreKeptAndAWrongKindIsLoggedNotReplaced) {
     const fs::path file = dir_ / "settings.json";
     writeFile(file, R"({"text": "yes", "nothing": null, "list": [1], "object": {"a": true},
-                        "flag": true, "whole": 3, "negative": -2, "fraction": 0.25})");
+                        "flag": true, "whole": 3, "negative": -2, "fraction": 0.25, "isMusicOn": 0})");
     LogCapture log;
     Store store;
     store.setFile(file.string());
 
     EXPECT_TRUE(log.lines().empty());
-    EXPECT_EQ(store.values().size(), 4u);
+    EXPECT_EQ(store.values().size(), 5u);
     EXPECT_TRUE(store.getBool("flag"));
     EXPECT_EQ(store.getFloat("whole"), 3.0f);
     EXPECT_EQ(store.getFloat("negative"), -2.0f);
     EXPECT_EQ(store.getFloat("fraction"), 0.25f);
-    EXPECT_TRUE(store.getBool("text", true));
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+
+    // A value of the wrong kind gives the default, with one line per key however often it is read.
+    EXPECT_TRUE(store.getBool("isMusicOn", true));
+    EXPECT_TRUE(store.getBool("isMusicOn", true));
+    EXPECT_TRUE(store.getBool("text", true));
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "store: \"isMusicOn\" in " + file.string() +
+                                  " holds a number, not a boolean; using the default and keeping the stored value");
+    EXPECT_NE(log.lines()[1].find("\"text\" in " + file.string() + " holds a string"), std::string::npos);
+
+    // Saving another setting keeps every key of the file as it was.
+    store.setFloat("AdScaleRatio", 0.5f);
+    ASSERT_TRUE(store.flush());
+    const auto saved = nlohmann::json::parse(readFile(file));
+    EXPECT_EQ(saved, nlohmann::json::parse(R"({"text": "yes", "nothing": null, "list": [1], "object": {"a": true},
+        "flag": true, "whole": 3, "negative": -2, "fraction": 0.25, "isMusicOn": 0, "AdScaleRatio": 0.5})"));
+
+    // Until the game sets the key itself.
+    store.setBool("text", false);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(nlohmann::json::parse(readFile(file))["text"], false);
 }
 
 TEST_F(StoreTest, DamagedFilesAreKeptAsideUnderFreshNamesAndReadAsEmpty) {
@@ -151,7 +172,7 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideUnderFreshNamesAndReadAsEmpty) {
         store.setFile(file.string());
 
         EXPECT_TRUE(store.values().empty());
-        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(readFile(file), "{}\n") << "a fresh file in its place";
         EXPECT_EQ(readFile(aside), damaged[i]);
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_TRUE(mentions(log.lines()[0], file) && mentions(log.lines()[0], aside))
@@ -169,18 +190,71 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideUnderFreshNamesAndReadAsEmpty) {
     EXPECT_TRUE(reloaded.getBool("isMusicOn"));
 }
 
-TEST_F(StoreTest, AFolderInPlaceOfTheFileIsLoggedAndLeftAlone) {
-    const fs::path file = dir_ / "settings.json";
-    fs::create_directory(file);
-    LogCapture log;
-    Store store;
-    store.setFile(file.string());
+// What a settings file that cannot be read leaves behind: the thing itself kept aside, one line
+// naming both, and a fresh file in its place.
+void expectMovedAsideAndStartedAfresh(const fs::path& file, const std::vector<std::string>& lines,
+                                      const char* reason) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(file.string() + ".corrupt")));
+    EXPECT_EQ(readFile(file), "{}\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(mentions(lines[0], file) && mentions(lines[0], file.string() + ".corrupt")) << lines[0];
+    EXPECT_NE(lines[0].find(reason), std::string::npos) << lines[0];
+}
 
-    EXPECT_TRUE(store.values().empty());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(mentions(log.lines()[0], file)) << log.lines()[0];
-    EXPECT_TRUE(fs::is_directory(file));
-    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+TEST_F(StoreTest, AFolderOrAFifoInPlaceOfTheFileIsMovedAsideWithoutHanging) {
+    const fs::path file = dir_ / "settings.json";
+    const struct {
+        const char* what;
+        void (*make)(const fs::path&);
+        const char* reason;
+    } cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        fs::remove_all(file.string() + ".corrupt");
+        c.make(file);
+        LogCapture log;
+        Store store;
+        store.setFile(file.string());  // a FIFO with no writer would block an ordinary open
+
+        EXPECT_TRUE(store.values().empty());
+        expectMovedAsideAndStartedAfresh(file, log.lines(), c.reason);
+    }
+}
+
+TEST_F(StoreTest, AFileThePlayerCannotReadIsMovedAsideNotOverwritten) {
+    // The tests run as root, who reads anything: the game runs as an unprivileged user here.
+    const fs::path folder = dir_ / "shared";
+    fs::permissions(dir_, fs::perms::others_exec, fs::perm_options::add);
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all);
+    const fs::path file = folder / "settings.json";
+    writeFile(file, R"({"isMusicOn": false})");
+    fs::permissions(file, fs::perms::none);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+        LogCapture log;
+        Store store;
+        store.setFile(file.string());
+        const bool empty = store.values().empty();
+        std::ofstream(folder / "log.txt") << (log.lines().empty() ? "" : log.lines()[0]) << "\n";
+        ::_exit(empty && log.lines().size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot switch to the unprivileged user 65534";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string line = readFile(folder / "log.txt");
+    fs::permissions(file.string() + ".corrupt", fs::perms::owner_read);
+    EXPECT_EQ(readFile(file.string() + ".corrupt"), R"({"isMusicOn": false})");
+    expectMovedAsideAndStartedAfresh(file, {line.substr(0, line.size() - 1)}, "Permission denied");
 }
 
 TEST_F(StoreTest, DefaultLocationFollowsTheXdgRules) {
@@ -204,23 +278,28 @@ TEST_F(StoreTest, DefaultLocationFollowsTheXdgRules) {
         store.setDefaultLocation("glimmerparlor");
         EXPECT_EQ(store.file(), c.expected);
 
-        // The first flush creates the missing folders.
+        // The first flush creates the missing folders, private to the user.
         store.setFloat("AdScaleRatio", 1.0f);
         ASSERT_TRUE(store.flush());
         EXPECT_TRUE(fs::is_regular_file(c.expected));
+        EXPECT_EQ(fs::status(fs::path(c.expected).parent_path()).permissions(), fs::perms::owner_all);
     }
 
     Store folder;
     folder.setFolder((dir_ / "data").string());
     EXPECT_EQ(folder.file(), (dir_ / "data" / "settings.json").string());
 
-    ScopedEnv noHome("HOME", nullptr);
+    // No absolute folder to go by: relative ones would land wherever the game was started.
     ScopedEnv noXdg("XDG_DATA_HOME", nullptr);
-    LogCapture log;
-    Store memoryOnly;
-    memoryOnly.setDefaultLocation("glimmerparlor");
-    EXPECT_EQ(memoryOnly.file(), "");
-    EXPECT_EQ(log.lines().size(), 1u);
+    for (const char* badHome : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(badHome ? badHome : "(unset)");
+        ScopedEnv homeAgain("HOME", badHome);
+        LogCapture log;
+        Store memoryOnly;
+        memoryOnly.setDefaultLocation("glimmerparlor");
+        EXPECT_EQ(memoryOnly.file(), "");
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
 }
 
 TEST_F(StoreTest, FlushIntoAnUnwritableFolderFailsWithOneLogLine) {

@@ -54,9 +54,9 @@ public:
     void setEffectsVolume(float volume);
     float effectsVolume() const;
 
-    // Plays an effect and returns its handle, or 0 when it cannot play (missing or undecodable
-    // file). Handles count up from 1, one per effect started, and are never 0; a failed play
-    // uses none. `gain` (0..1) scales the effect under the effects volume; `pan` runs from -1
+    // Plays an effect and returns its handle. Handles count up from 1, one per call, and are
+    // never 0: an effect that cannot play (missing or undecodable file) plays nothing but has a
+    // handle like any other, which stopping accepts. `gain` (0..1) scales the effect under the effects volume; `pan` runs from -1
     // (left only) through 0 (centre, both sides at full) to 1 (right only). `pitch` is accepted
     // but ignored: effects always play at their own pitch (the game only passes 1.0).
     // Trace "effect play FILE -> HANDLE".

@@ -1,9 +1,10 @@
 // Asset lookup: pictures, property lists and sounds are named by file name only and found
-// in an ordered list of search folders.
+// in an ordered list of search folders. And whole-file writes that never leave a torn file.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::files {
@@ -12,11 +13,20 @@ namespace engine::files {
 void setSearchPaths(std::vector<std::string> folders);
 const std::vector<std::string>& searchPaths();
 
-// The full path of `name`: `name` itself when it is absolute, else the first search folder
-// holding a regular file of that name. Nothing when no such file exists.
+// The full path of `name` in the first search folder holding a regular file of that name.
+// Nothing when no such file exists, and nothing (with one log line per name) for a name that
+// would lead outside the folders: an absolute name or one with a ".." step.
 std::optional<std::string> fullPathFor(const std::string& name);
 
 // The whole content of `name` (looked up as above); nothing when it is missing or unreadable.
 std::optional<std::string> readAll(const std::string& name);
+
+// Replaces the file at `path` by `bytes` so that a reader (or a crash, or a full disk) never
+// leaves a part of it: written to "<path>.tmp" in the same folder, synced, renamed over `path`,
+// and the folder synced. A `path` that exists but is no regular file (a device such as
+// /dev/stdout) is written in place instead. Every write is checked: on failure `error` says
+// why, the temporary file is gone and the old file is as it was (unless only the final folder
+// sync failed). Files are opened close-on-exec. The folder must exist.
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error);
 
 }  // namespace engine::files

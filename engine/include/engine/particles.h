@@ -20,7 +20,9 @@
 // "<plist file>#texture" when that is empty), else textureFileName through the texture cache.
 //
 // Motion: particles are emitted at the node's position at a rate of maxParticles /
-// particleLifespan per second, never more than maxParticles alive. Each particle moves in the
+// particleLifespan per second, never more than maxParticles alive. Limits hold whatever the
+// file says: at most 10000 particles, 60000 a second and 1000 born in one update, and an
+// embedded picture inflates to at most 16 MiB; a file beyond them is clamped with one log line. Each particle moves in the
 // emitter's space as it was when the particle was born: the node's scale (and its parents')
 // scales sizes, offsets, speeds and accelerations; moving, turning or scaling the node later
 // changes only particles born later. Emission angles and radial turns are degrees

@@ -59,8 +59,9 @@ public:
     // read before present: what is left after it is undefined.
     std::vector<std::uint8_t> readPixels(int* width, int* height);
     // Writes the current frame as a PNG of the frame size (as readPixels, so before present in
-    // a window). Returns false (and logs why) on failure.
-    bool saveScreenshot(const std::string& pngPath);
+    // a window), whole or not at all (files::writeWholeFile). Returns false on failure, with
+    // the reason in `error` when given, else logged.
+    bool saveScreenshot(const std::string& pngPath, std::string* error = nullptr);
     // SDL's name of the renderer in use ("opengl", "software", ...).
     std::string name() const;
 

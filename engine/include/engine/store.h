@@ -2,15 +2,21 @@
 //
 // Values live in memory; flush() writes them all to one file. The write is atomic (temporary
 // file, fsync, rename, fsync of the folder), so a crash at any moment leaves either the old or
-// the new file, never a torn one. A file that cannot be parsed is moved aside (its name gets
-// ".corrupt", or ".corrupt.N" when that exists), logged, and read as empty.
+// the new file, never a torn one. Missing folders are created private to the user (0700). A
+// file that cannot be used for any reason but absence (it cannot be parsed, cannot be read, or
+// is no regular file: a folder, a FIFO) is moved aside (its name gets ".corrupt", or
+// ".corrupt.N" when that exists), logged, and a fresh empty file is written in its place; when
+// it cannot be moved, it is left alone and the store keeps its values in memory only.
 //
 // The file is a JSON object of key -> true/false/number, keys in sorted order. Entries of any
-// other type are ignored when loading. Not thread-safe: use it from the game thread only.
+// other type are not read but kept: flush() writes them back as they were until the key is
+// set. Reading a key that holds another kind of value logs one line (once per key) and gives
+// the default; the stored value stays. Not thread-safe: use it from the game thread only.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -35,10 +41,10 @@ public:
     void setFolder(const std::string& folder);
     const std::string& file() const { return file_; }
 
-    // The value under `key`, or `defaultValue` when absent or of the other kind.
+    // The value under `key`, or `defaultValue` when absent or of another kind (logged once).
     bool getBool(const std::string& key, bool defaultValue = false) const;
     float getFloat(const std::string& key, float defaultValue = 0.0f) const;
-    // Sets `key` in memory (flush() persists it), replacing a value of either kind.
+    // Sets `key` in memory (flush() persists it), replacing a value of any kind.
     // A non-finite float has no JSON form: it is held in memory but not written.
     void setBool(const std::string& key, bool value);
     void setFloat(const std::string& key, float value);
@@ -49,16 +55,21 @@ public:
     // failed. With no file chosen it writes nothing and returns true.
     bool flush();
 
-    // Every key in key order (for the runner's dump).
+    // Every boolean and float in key order (for the runner's dump).
     const std::map<std::string, Value>& values() const { return values_; }
     // Forgets every value and the file (tests).
     void reset();
 
 private:
     void load();
+    void startAfresh(const std::string& why);
+    std::string serialized() const;
+    void reportWrongKind(const std::string& key, const char* wanted) const;
 
     std::string file_;
     std::map<std::string, Value> values_;
+    std::map<std::string, std::string> others_;  // entries of other JSON types, as JSON text
+    mutable std::set<std::string> reported_;     // keys whose wrong kind was logged
 };
 
 }  // namespace engine

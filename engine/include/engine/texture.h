@@ -14,11 +14,18 @@ namespace engine {
 // A decoded picture: RGBA, 8 bits per channel, straight alpha, rows from the top.
 class Texture : public Ref {
 public:
+    // The largest picture decoded: at most kMaxSide pixels on either side and kMaxPixels in
+    // all (64 MiB of RGBA). Checked against the file's header before any pixel is decoded, so a
+    // few bytes claiming a huge size cost nothing.
+    static constexpr int kMaxSide = 8192;
+    static constexpr long long kMaxPixels = 4096LL * 4096LL;
+
     // A texture over pixels already decoded (width × height × 4 bytes).
     static Texture* createWithPixels(std::string name, int width, int height,
                                      std::vector<std::uint8_t> rgba);
     // Decodes PNG or JPEG bytes (by content, whatever the name says). Null when they cannot be
-    // decoded; `error` then says why.
+    // decoded, are some other format or exceed the size limits; `error` then says why. Never
+    // reads past the end of `bytes`, so damaged data fails instead of looping.
     static Texture* createFromEncoded(std::string name, const std::string& bytes, std::string* error);
 
     const std::string& name() const { return name_; }
@@ -38,7 +45,8 @@ private:
     std::uint64_t id_;
 };
 
-// Pictures by file name, found through the asset search paths and decoded with SDL2_image.
+// Pictures by file name, found through the asset search paths and decoded with libpng and
+// libjpeg.
 // A file that is missing or cannot be decoded logs one line naming it (once) and yields null,
 // which sprites show as an empty picture of size 0.
 class TextureCache {

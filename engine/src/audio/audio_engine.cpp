@@ -43,11 +43,18 @@ struct Sound {
     }
 };
 
+// A stream over the file at `path`, closed on exec so that programs the game starts do not
+// inherit a playing track. Streams are always closed here, never by the mixer: SDL2_mixer 2.6
+// leaks the stream of some files it fails to load when asked to close it.
+SDL_RWops* openStream(const std::string& path) { return SDL_RWFromFile(path.c_str(), "rbe"); }
+
 // Fills `sound` from the file at `path`: SDL2_mixer first (it knows WAV, OGG, MP3, FLAC...),
 // then libav in the device's format for what SDL2_mixer cannot read (AAC). Returns the error.
 std::string loadSound(const std::string& path, const audio::PcmFormat& format, Sound& sound) {
-    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-        if (Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1)) {
+    if (SDL_RWops* rw = openStream(path)) {
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+        SDL_RWclose(rw);
+        if (chunk) {
             // A truncated file can "load" with no samples at all.
             if (chunk->alen > 0) {
                 sound.chunk = chunk;
@@ -79,6 +86,7 @@ struct AudioEngine::Impl {
     bool device = false;
     audio::PcmFormat format;      // the device's, once open
     Mix_Music* music = nullptr;   // the current track when SDL2_mixer streams it
+    SDL_RWops* musicStream = nullptr;  // what it streams from, closed after it
     bool musicOnChannel = false;  // the current track plays on kMusicChannel instead
 
     // What each mixer channel last started: the effect's handle (0: none) and gain.
@@ -144,6 +152,10 @@ struct AudioEngine::Impl {
             Mix_FreeMusic(music);
             music = nullptr;
         }
+        if (musicStream) {
+            SDL_RWclose(musicStream);
+            musicStream = nullptr;
+        }
         if (musicOnChannel) {
             Mix_HaltChannel(kMusicChannel);
             musicOnChannel = false;
@@ -158,12 +170,16 @@ struct AudioEngine::Impl {
         const int loops = loop ? -1 : 0;
         const auto path = locate(file);
         if (!path) return false;
-        if (SDL_RWops* rw = SDL_RWFromFile(path->c_str(), "rb")) {
+        if ((musicStream = openStream(*path))) {
             // Loaded by content: Mix_LoadMUS would trust the extension.
-            music = Mix_LoadMUS_RW(rw, 1);
+            music = Mix_LoadMUS_RW(musicStream, 0);
             if (music && Mix_MusicDuration(music) == 0.0) {  // truncated to nothing
                 Mix_FreeMusic(music);
                 music = nullptr;
+            }
+            if (!music) {
+                SDL_RWclose(musicStream);
+                musicStream = nullptr;
             }
         }
         if (music) {
@@ -337,12 +353,10 @@ float AudioEngine::effectsVolume() const { return impl_->state.effectsVolume; }
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
                                  float gain) {
     Impl& d = *impl_;
-    unsigned handle = 0;
-    if (d.device) {
-        if (d.startEffect(file, loop, pan, gain, d.nextHandle)) handle = d.takeHandle();
-    } else if (d.playableWithoutDevice(file)) {
-        handle = d.takeHandle();
-    }
+    // Every play has a handle, also one that plays nothing (a missing file): stopping it is harmless.
+    const unsigned handle = d.takeHandle();
+    if (d.device) d.startEffect(file, loop, pan, gain, handle);
+    else d.playableWithoutDevice(file);
     traceLine([&] { return "effect play " + file + " -> " + std::to_string(handle); });
     return handle;
 }

@@ -192,13 +192,17 @@ std::optional<std::string> inflateData(const std::string& packed, std::string& p
     std::string out;
     char chunk[16384];
     int status = Z_OK;
-    while (status == Z_OK) {
+    while (status == Z_OK && out.size() <= kMaxEmbeddedPicture) {
         z.next_out = reinterpret_cast<Bytef*>(chunk);
         z.avail_out = sizeof chunk;
         status = inflate(&z, Z_NO_FLUSH);
         out.append(chunk, sizeof chunk - z.avail_out);
     }
     inflateEnd(&z);
+    if (out.size() > kMaxEmbeddedPicture) {
+        problem = "the image data inflates to more than " + std::to_string(kMaxEmbeddedPicture >> 20) + " MiB";
+        return std::nullopt;
+    }
     if (status != Z_STREAM_END) {
         problem = std::string("the image data is not gzip or zlib data (") +
                   (z.msg ? z.msg : "it ends early") + ")";
@@ -207,11 +211,26 @@ std::optional<std::string> inflateData(const std::string& packed, std::string& p
     return out;
 }
 
+// Brings the count and the rate within the limits, logging one line when either was beyond.
+void clampToLimits(EmitterDescription& d, const std::string& file) {
+    std::string clamped;
+    if (d.maxParticles > kMaxParticles) {
+        clamped = "maxParticles " + std::to_string(d.maxParticles) + " to " + std::to_string(kMaxParticles);
+        d.maxParticles = kMaxParticles;
+    }
+    if (d.life.base > 0 && static_cast<float>(d.maxParticles) / d.life.base > kMaxEmissionRate) {
+        if (!clamped.empty()) clamped += ", ";
+        clamped += "the emission rate (maxParticles / particleLifespan " + trace::number(d.life.base) +
+                   ") to " + trace::number(kMaxEmissionRate) + " a second";
+    }
+    if (!clamped.empty()) log("Particle file \"%s\" asks too much: clamped %s", file.c_str(), clamped.c_str());
+}
+
 }  // namespace
 
 float EmitterDescription::emissionRate() const {
     if (maxParticles <= 0 || life.base <= 0) return 0.0f;
-    return static_cast<float>(maxParticles) / life.base;
+    return std::min(static_cast<float>(maxParticles) / life.base, kMaxEmissionRate);
 }
 
 std::optional<EmitterDescription> loadEmitterDescription(const std::string& file) {
@@ -231,7 +250,10 @@ std::optional<EmitterDescription> parseEmitterDescription(const std::string& byt
         KeyReader keys(std::move(values));
         EmitterDescription description = describe(keys);
         problem = keys.problem();
-        if (problem.empty()) return description;
+        if (problem.empty()) {
+            clampToLimits(description, file);
+            return description;
+        }
     }
     log("Cannot load particle file \"%s\": %s", file.c_str(), problem.c_str());
     return std::nullopt;

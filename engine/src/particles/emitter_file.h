@@ -2,6 +2,7 @@
 // Internal to the particles module (the emitter node and its tests use it).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,13 @@ struct ColorSpread {
 };
 
 enum class EmitterType { Gravity, Radial };
+
+// What one emitter may ask for, whatever its file says: a file beyond these is clamped to them
+// (with one log line naming it), so a damaged file can neither freeze a frame nor eat memory.
+constexpr int kMaxParticles = 10000;
+constexpr float kMaxEmissionRate = 60000.0f;       // particles a second
+constexpr int kMaxEmissionsPerStep = 1000;         // particles born in one update
+constexpr std::size_t kMaxEmbeddedPicture = 16u << 20;  // bytes of an inflated textureImageData
 
 // Everything a property list says about an emitter. Lengths are the emitter's own units
 // (scaled with the node), times seconds, angles degrees.
@@ -51,12 +59,14 @@ struct EmitterDescription {
     std::string textureFileName;
     std::string textureImageData;  // base64, as in the file
 
-    // Particles per second: maxParticles / particleLifespan (0 when either is not positive).
+    // Particles per second: maxParticles / particleLifespan (0 when either is not positive),
+    // at most kMaxEmissionRate.
     float emissionRate() const;
 };
 
 // Reads `file` (found through the asset search paths). A missing or malformed file logs one
-// line naming it and gives nothing. Missing keys read as 0, except duration −1 (endless),
+// line naming it and gives nothing; one whose count or rate exceeds the limits above logs one
+// line naming it and what was clamped. Missing keys read as 0, except duration −1 (endless),
 // finishParticleSize −1, colours opaque white and blend factors SRC_ALPHA / ONE_MINUS_SRC_ALPHA.
 std::optional<EmitterDescription> loadEmitterDescription(const std::string& file);
 // The same from the file's bytes, already read; `file` only names it in the log line.

@@ -177,7 +177,10 @@ void ParticleSystem::update(float dt) {
     const AffineTransform frame = nodeToWorldTransform() *
                                   AffineTransform::translation(getAnchorPointInPoints().x,
                                                                getAnchorPointInPoints().y);
-    while (impl.pending + kEpsilon >= 1.0 && getParticleCount() < d.maxParticles) {
+    // A particle of no life is never born, so the count alone may never end this loop.
+    for (int born = 0; born < particles::kMaxEmissionsPerStep && impl.pending + kEpsilon >= 1.0 &&
+                       getParticleCount() < d.maxParticles;
+         ++born) {
         impl.pending -= 1.0;
         // A node that cannot be drawn (a non-finite transform) emits nothing visible.
         if (frame.isFinite()) impl.emit(frame);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture.h"
 
@@ -299,18 +300,46 @@ std::vector<std::uint8_t> Renderer::readPixels(int* width, int* height) {
     return pixels;
 }
 
-bool Renderer::saveScreenshot(const std::string& pngPath) {
+namespace {
+// An SDL stream that appends whatever is written to it to a string: PNGs are encoded in memory
+// and only then written out, so that a failed write can be seen and leaves no torn file.
+SDL_RWops* stringWriter(std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+}  // namespace
+
+bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {
+    const auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        else log("Cannot save screenshot \"%s\": %s", pngPath.c_str(), why.c_str());
+        return false;
+    };
     int w = 0, h = 0;
     std::vector<std::uint8_t> pixels = readPixels(&w, &h);
-    if (pixels.empty()) {
-        log("Cannot save screenshot \"%s\": the frame could not be read", pngPath.c_str());
-        return false;
-    }
+    if (pixels.empty()) return fail("the frame could not be read");
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, kPixelFormat);
-    const bool saved = surface && IMG_SavePNG(surface, pngPath.c_str()) == 0;
-    if (!saved) log("Cannot save screenshot \"%s\": %s", pngPath.c_str(), SDL_GetError());
+    std::string png;
+    SDL_RWops* out = surface ? stringWriter(png) : nullptr;
+    const bool encoded = out && IMG_SavePNG_RW(surface, out, 1) == 0;
     SDL_FreeSurface(surface);
-    return saved;
+    if (!encoded) return fail(SDL_GetError());
+    std::string why;
+    return files::writeWholeFile(pngPath, png, &why) || fail(why);
 }
 
 std::string Renderer::name() const {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -25,13 +26,29 @@ constexpr const char* kFileName = "settings.json";
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// readFile's error for something that is neither a regular file nor a folder.
+constexpr int kNotRegular = -1;
+
+std::string describeError(int error) {
+    return error == kNotRegular ? "not a regular file" : std::strerror(error);
+}
+
 // Reads the whole file into `out`; on failure `error` holds errno. A path whose folder does
-// not exist (or runs through a plain file) simply has no file yet.
+// not exist (or runs through a plain file) simply has no file yet. Anything but a regular file
+// (a FIFO, a device, a folder) is unreadable: it is opened without blocking, so a FIFO cannot
+// hang the start, and refused.
 ReadResult readFile(const std::string& path, std::string& out, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = errno;
         return (error == ENOENT || error == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
+    }
+    struct stat info;
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : kNotRegular;
+        ::close(fd);
+        return ReadResult::Failed;
     }
     char buffer[4096];
     for (;;) {
@@ -50,97 +67,80 @@ ReadResult readFile(const std::string& path, std::string& out, int& error) {
     return ReadResult::Ok;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+// Creates `folder` and any missing parents, private to the user (0700) as the XDG rules want
+// for data folders; folders that exist keep their modes.
+bool makeFolders(const fs::path& folder, std::string& error) {
+    fs::path partial;
+    for (const fs::path& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = "not a folder";
+        return false;
     }
     return true;
 }
 
 // Replaces `path` by a file holding `text` so that a crash at any moment leaves either the old
-// or the new content: write a sibling temporary file, make it durable, rename it over the real
-// one, then make the rename itself durable by syncing the folder.
+// or the new content (see files::writeWholeFile), creating its folder first.
 bool writeAtomically(const std::string& path, const std::string& text) {
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty()) folder = ".";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        log("store: cannot save %s: cannot create folder %s (%s)", path.c_str(),
-            folder.c_str(), ec.message().c_str());
+    if (std::string error; !makeFolders(folder, error)) {
+        log("store: cannot save %s: cannot create folder %s (%s)", path.c_str(), folder.c_str(),
+            error.c_str());
         return false;
     }
-
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("store: cannot save %s: cannot create %s (%s)", path.c_str(), temp.c_str(),
-            std::strerror(errno));
-        return false;
-    }
-    // On any failure the temporary file goes away and the real one is left as it was.
-    const auto fail = [&](const char* step, int error) {
-        ::unlink(temp.c_str());
-        log("store: cannot save %s: %s of %s failed (%s)", path.c_str(), step, temp.c_str(),
-            std::strerror(error));
-        return false;
-    };
-    if (!writeAll(fd, text) || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail("write", error);
-    }
-    if (::close(fd) != 0) return fail("close", errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail("rename", errno);
-
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::fsync(dir) != 0) {
-        const int dirError = errno;
-        if (dir >= 0) ::close(dir);
-        log("store: saved %s but could not sync folder %s (%s)", path.c_str(), folder.c_str(),
-            std::strerror(dirError));
-        return false;
-    }
-    ::close(dir);
-    return true;
+    std::string error;
+    if (files::writeWholeFile(path, text, &error)) return true;
+    log("store: cannot save %s: %s", path.c_str(), error.c_str());
+    return false;
 }
 
-// Moves a store file that cannot be parsed out of the way under the first free name of "<file>.corrupt",
-// "<file>.corrupt.1", ... so that no earlier kept-aside file is lost.
-void moveAside(const std::string& file) {
+// Moves a store file that cannot be used out of the way under the first free name of
+// "<file>.corrupt", "<file>.corrupt.1", ... so that no earlier kept-aside file is lost. `why`
+// says what is wrong with it. Returns whether it moved.
+bool moveAside(const std::string& file, const std::string& why) {
     std::string aside = file + ".corrupt";
     for (int n = 1;; ++n) {
         struct stat info;
         if (::lstat(aside.c_str(), &info) != 0) {
             if (errno == ENOENT) break;
-            log("store: %s cannot be parsed and no name is free to keep it aside (%s: %s); "
-                "starting with no settings",
-                file.c_str(), aside.c_str(), std::strerror(errno));
-            return;
+            log("store: %s %s and no name is free to keep it aside (%s: %s); keeping settings in "
+                "memory only",
+                file.c_str(), why.c_str(), aside.c_str(), std::strerror(errno));
+            return false;
         }
         aside = file + ".corrupt." + std::to_string(n);
     }
     if (::rename(file.c_str(), aside.c_str()) != 0) {
-        log("store: %s cannot be parsed and could not be moved to %s (%s); starting with no "
-            "settings",
-            file.c_str(), aside.c_str(), std::strerror(errno));
-        return;
+        log("store: %s %s and could not be moved to %s (%s); keeping settings in memory only",
+            file.c_str(), why.c_str(), aside.c_str(), std::strerror(errno));
+        return false;
     }
-    log("store: %s cannot be parsed; moved it to %s and starting with no settings", file.c_str(),
+    log("store: %s %s; moved it to %s and starting with no settings", file.c_str(), why.c_str(),
         aside.c_str());
+    return true;
+}
+
+const char* kindOf(const Json& value) {
+    if (value.is_boolean()) return "a boolean";
+    if (value.is_number()) return "a number";
+    if (value.is_string()) return "a string";
+    if (value.is_null()) return "null";
+    if (value.is_array()) return "a list";
+    return "an object";
 }
 
 std::string dataHome() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return xdg;
     const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.local/share";
+    if (home && home[0] == '/') return std::string(home) + "/.local/share";
     return {};
 }
 
@@ -159,7 +159,7 @@ void Store::setFile(const std::string& path) {
 void Store::setDefaultLocation(const std::string& appName) {
     const std::string home = dataHome();
     if (home.empty()) {
-        log("store: no data folder (XDG_DATA_HOME is not an absolute path and HOME is unset); "
+        log("store: no data folder (neither XDG_DATA_HOME nor HOME is an absolute path); "
             "settings are kept in memory only");
         reset();
         return;
@@ -173,34 +173,61 @@ void Store::setFolder(const std::string& folder) {
 
 bool Store::getBool(const std::string& key, bool defaultValue) const {
     const auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
+    if (it == values_.end()) {
+        reportWrongKind(key, "a boolean");
+        return defaultValue;
+    }
     const bool* value = std::get_if<bool>(&it->second);
+    if (!value) reportWrongKind(key, "a boolean");
     return value ? *value : defaultValue;
 }
 
 float Store::getFloat(const std::string& key, float defaultValue) const {
     const auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
+    if (it == values_.end()) {
+        reportWrongKind(key, "a number");
+        return defaultValue;
+    }
     const float* value = std::get_if<float>(&it->second);
+    if (!value) reportWrongKind(key, "a number");
     return value ? *value : defaultValue;
+}
+
+void Store::reportWrongKind(const std::string& key, const char* wanted) const {
+    std::string held;
+    if (const auto it = values_.find(key); it != values_.end())
+        held = std::holds_alternative<bool>(it->second) ? "a boolean" : "a number";
+    else if (const auto other = others_.find(key); other != others_.end())
+        held = kindOf(Json::parse(other->second));
+    else
+        return;  // simply absent
+    if (!reported_.insert(key).second) return;
+    log("store: \"%s\" in %s holds %s, not %s; using the default and keeping the stored value",
+        key.c_str(), file_.c_str(), held.c_str(), wanted);
 }
 
 void Store::setBool(const std::string& key, bool value) {
     values_[key] = value;
+    others_.erase(key);
     if (trace::enabled()) trace::emit("store set " + key + " " + trace::boolean(value));
 }
 
 void Store::setFloat(const std::string& key, float value) {
     values_[key] = value;
+    others_.erase(key);
     if (trace::enabled()) trace::emit("store set " + key + " " + trace::number(value));
 }
 
 bool Store::flush() {
     if (trace::enabled()) trace::emit("store flush");
     if (file_.empty()) return true;
+    return writeAtomically(file_, serialized());
+}
 
+std::string Store::serialized() const {
     // nlohmann's objects keep their keys sorted, so the file lists them in key order.
     Json document = Json::object();
+    for (const auto& [key, text] : others_) document[key] = Json::parse(text);
     for (const auto& [key, value] : values_) {
         if (const bool* flag = std::get_if<bool>(&value)) {
             document[key] = *flag;
@@ -208,32 +235,33 @@ bool Store::flush() {
             document[key] = trace::shortestDouble(number);
         }
     }
-    const std::string text =
-        document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    return writeAtomically(file_, text);
+    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 void Store::reset() {
     file_.clear();
     values_.clear();
+    others_.clear();
+    reported_.clear();
 }
 
 void Store::load() {
     values_.clear();
+    others_.clear();
+    reported_.clear();
     std::string text;
     int error = 0;
     switch (readFile(file_, text, error)) {
         case ReadResult::Missing: return;
         case ReadResult::Failed:
-            log("store: cannot read %s (%s); starting with no settings", file_.c_str(),
-                std::strerror(error));
+            startAfresh("cannot be read (" + describeError(error) + ")");
             return;
         case ReadResult::Ok: break;
     }
 
     const Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
-        moveAside(file_);
+        startAfresh("cannot be parsed");
         return;
     }
     for (const auto& [key, value] : document.items()) {
@@ -241,8 +269,20 @@ void Store::load() {
             values_[key] = value.get<bool>();
         } else if (value.is_number()) {
             values_[key] = static_cast<float>(value.get<double>());
+        } else {
+            // Not ours to read, but the file's to keep: written back as it came.
+            others_[key] = value.dump();
         }
     }
+}
+
+void Store::startAfresh(const std::string& why) {
+    if (!moveAside(file_, why)) {
+        // Whatever is there stays untouched: nothing is written over it this run.
+        file_.clear();
+        return;
+    }
+    writeAtomically(file_, serialized());
 }
 
 }  // namespace engine
