@@ -266,18 +266,23 @@ std::optional<EmitterDescription> loadEmitterDescription(const std::string& file
         logOnce(file, {}, "Cannot find particle file \"" + file + "\"");
         return std::nullopt;
     }
+    return parseEmitterDescription(*bytes, file);
+}
+
+std::optional<EmitterDescription> parseEmitterDescription(const std::string& bytes,
+                                                          const std::string& file) {
     std::string problem;
-    std::map<std::string, Value> values = readDictionary(*bytes, problem);
+    std::map<std::string, Value> values = readDictionary(bytes, problem);
     if (problem.empty()) {
         KeyReader keys(std::move(values));
         EmitterDescription description = describe(keys);
         problem = keys.problem();
         if (problem.empty()) {
-            clampToLimits(description, file, *bytes);
+            clampToLimits(description, file, bytes);
             return description;
         }
     }
-    logOnce(file, *bytes, "Cannot load particle file \"" + file + "\": " + problem);
+    logOnce(file, bytes, "Cannot load particle file \"" + file + "\": " + problem);
     return std::nullopt;
 }
 

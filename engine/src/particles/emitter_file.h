@@ -70,6 +70,9 @@ struct EmitterDescription {
 // and content, however often the file is read. Missing keys read as 0, except duration −1 (endless),
 // finishParticleSize −1, colours opaque white and blend factors SRC_ALPHA / ONE_MINUS_SRC_ALPHA.
 std::optional<EmitterDescription> loadEmitterDescription(const std::string& file);
+// The same from the file's bytes, already read; `file` only names it in the log line.
+std::optional<EmitterDescription> parseEmitterDescription(const std::string& bytes,
+                                                          const std::string& file);
 
 // The emitter's picture. A picture file of the texture's name wins; else the embedded data
 // (base64 of gzip or zlib data of a PNG or JPEG) is decoded and registered in the texture

@@ -1,0 +1,178 @@
+#include "targets.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "emitter_file.h"
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/ref.h"
+#include "engine/store.h"
+#include "engine/texture.h"
+#include "script.h"
+
+namespace fuzz {
+
+namespace {
+
+// A broken promise: say which, and abort so that the fuzzer keeps the input.
+[[noreturn]] void broken(const char* promise) {
+    std::fprintf(stderr, "fuzz: broken promise: %s\n", promise);
+    std::abort();
+}
+
+// A private, empty folder for the run, removed at exit: the settings file lives there and
+// it is the only asset search folder, so that no input can pick up a file of the repository.
+const std::string& scratchFolder() {
+    static const std::string folder = [] {
+        const char* shm = "/dev/shm";  // memory-backed where it exists: no disk syncs per input
+        const std::string base = ::access(shm, W_OK) == 0 ? shm : std::filesystem::temp_directory_path().string();
+        std::string pattern = base + "/glimmer-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data())) broken("a scratch folder can be made");
+        static const std::string removeAtExit = pattern;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removeAtExit, ec);
+        });
+        return pattern;
+    }();
+    return folder;
+}
+
+// The log lines of one input; they go nowhere else (a fuzzer runs millions of inputs).
+std::vector<std::string>& logLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void prepare() {
+    static const bool done = [] {
+        engine::setLogSink([](std::string_view line) { logLines().emplace_back(line); });
+        engine::files::setSearchPaths({scratchFolder()});
+        return true;
+    }();
+    (void)done;
+    logLines().clear();
+}
+
+bool logged(std::string_view text) {
+    for (const std::string& line : logLines())
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::string wholeFile(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+        std::fclose(in);
+    }
+    return bytes;
+}
+
+std::string bytesOf(const std::uint8_t* data, std::size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A decoded picture is whole: positive sides and every pixel present.
+void checkPicture(const engine::Texture& texture) {
+    if (texture.width() <= 0 || texture.height() <= 0) broken("a picture has positive sides");
+    if (texture.pixels().size() != static_cast<std::size_t>(texture.width()) *
+                                       static_cast<std::size_t>(texture.height()) * 4)
+        broken("a picture holds width x height RGBA pixels");
+}
+
+}  // namespace
+
+void propertyList(const std::uint8_t* data, std::size_t size) {
+    prepare();
+    const std::string file = "fuzz.plist";
+    const auto description = engine::particles::parseEmitterDescription(bytesOf(data, size), file);
+    if (!description) {
+        if (!logged("\"fuzz.plist\"")) broken("a refused property list logs a line naming it");
+        return;
+    }
+    if (description->maxParticles < 0) broken("maxParticles is never negative");
+    {
+        const engine::RefPtr<engine::Texture> texture =
+            engine::particles::loadEmitterTexture(*description, file);
+        if (texture) checkPicture(*texture);
+        else if (logLines().empty()) broken("a missing particle picture logs a line");
+    }
+    engine::TextureCache::shared().clear();
+    engine::autorelease_pool::drain();
+}
+
+void settings(const std::uint8_t* data, std::size_t size) {
+    prepare();
+    namespace fs = std::filesystem;
+    const std::string file = scratchFolder() + "/settings.json";
+    {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        if (!out || std::fwrite(data, 1, size, out) != size || std::fclose(out) != 0)
+            broken("the settings file can be written");
+    }
+    engine::Store& store = engine::Store::shared();
+    store.setFile(file);
+    // What was read must survive a save and a fresh read, value for value (non-finite floats
+    // have no JSON form and are never written).
+    std::map<std::string, engine::Store::Value> kept;
+    for (const auto& [key, value] : store.values()) {
+        const float* number = std::get_if<float>(&value);
+        if (!number || std::isfinite(*number)) kept.emplace(key, value);
+    }
+    if (fs::exists(file)) {
+        if (!store.flush()) broken("settings that were read can be saved");
+        const std::string saved = wholeFile(file);
+        store.setFile(file);
+        if (store.values() != kept) broken("saved settings read back as they were");
+        if (!store.flush()) broken("settings read back can be saved again");
+        if (wholeFile(file) != saved) broken("saving what was read back writes the same file");
+    }
+    store.reset();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(scratchFolder(), ec)) fs::remove_all(entry.path(), ec);
+}
+
+void script(const std::uint8_t* data, std::size_t size) {
+    const std::string text = bytesOf(data, size);
+    const desktop::ParsedScript parsed = desktop::parseScript(text);
+    if (!parsed.error.empty()) {
+        if (!parsed.commands.empty()) broken("a script with an error runs nothing");
+        return;
+    }
+    for (const desktop::Command& command : parsed.commands) {
+        if (command.frames < 0) broken("a command never runs a negative number of frames");
+        if (!std::isfinite(command.x1) || !std::isfinite(command.y1) || !std::isfinite(command.x2) ||
+            !std::isfinite(command.y2))
+            broken("a command's points are finite");
+    }
+}
+
+void picture(const std::uint8_t* data, std::size_t size) {
+    prepare();
+    std::string error;
+    if (engine::Texture* texture = engine::Texture::createFromEncoded("fuzz.png", bytesOf(data, size), &error))
+        checkPicture(*texture);
+    else if (error.empty())
+        broken("a refused picture says why");
+    engine::autorelease_pool::drain();
+}
+
+Target targetNamed(std::string_view name) {
+    if (name == "property_list") return propertyList;
+    if (name == "settings") return settings;
+    if (name == "script") return script;
+    if (name == "picture") return picture;
+    return nullptr;
+}
+
+}  // namespace fuzz
