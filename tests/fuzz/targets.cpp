@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "emitter_file.h"
@@ -90,14 +92,23 @@ void checkPicture(const engine::Texture& texture) {
         broken("a picture holds width x height RGBA pixels");
 }
 
+// The engine names a bad file once for each content, however often it is read: only the first
+// sight of a content must log.
+bool firstSight(const char* what, const std::string& content) {
+    static std::set<std::size_t> seen;
+    return seen.insert(std::hash<std::string>{}(std::string(what) + '\0' + content)).second;
+}
+
 }  // namespace
 
 void propertyList(const std::uint8_t* data, std::size_t size) {
     prepare();
     const std::string file = "fuzz.plist";
-    const auto description = engine::particles::parseEmitterDescription(bytesOf(data, size), file);
+    const std::string bytes = bytesOf(data, size);
+    const auto description = engine::particles::parseEmitterDescription(bytes, file);
     if (!description) {
-        if (!logged("\"fuzz.plist\"")) broken("a refused property list logs a line naming it");
+        if (firstSight("plist", bytes) && !logged("\"fuzz.plist\""))
+            broken("a refused property list logs a line naming it");
         return;
     }
     if (description->maxParticles < 0) broken("maxParticles is never negative");
@@ -105,7 +116,10 @@ void propertyList(const std::uint8_t* data, std::size_t size) {
         const engine::RefPtr<engine::Texture> texture =
             engine::particles::loadEmitterTexture(*description, file);
         if (texture) checkPicture(*texture);
-        else if (logLines().empty()) broken("a missing particle picture logs a line");
+        else if (firstSight("texture", description->textureImageData.empty() ? description->textureFileName
+                                                                             : description->textureImageData) &&
+                 logLines().empty())
+            broken("a missing particle picture logs a line");
     }
     engine::TextureCache::shared().clear();
     engine::autorelease_pool::drain();
