@@ -38,6 +38,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -608,18 +609,36 @@ void memory(const Settings& s) {
     }
 }
 
+// "5,6" into {5, 6}; false for anything but row numbers 1 to 9 separated by commas.
+bool parseRows(const char* text, std::set<int>& rows) {
+    for (const char* c = text; *c; ++c) {
+        if (*c >= '1' && *c <= '9' && (c[1] == ',' || c[1] == '\0')) rows.insert(*c - '0');
+        else if (*c != ',' || c == text) return false;
+    }
+    return !rows.empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Settings s;
+    std::set<int> rows;  // empty: every row
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             s = kQuick;
+        } else if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc && parseRows(argv[++i], rows)) {
         } else {
-            std::fprintf(stderr, "usage: glimmer_bench [--quick]\n");
+            std::fprintf(stderr, "usage: glimmer_bench [--quick] [--rows N,N...]\n");
             return 2;
         }
     }
+    // Rows measured together (2 and 4, 5 and 6) run when either is asked for.
+    const auto wanted = [&](std::initializer_list<int> numbers) {
+        if (rows.empty()) return true;
+        for (int n : numbers)
+            if (rows.contains(n)) return true;
+        return false;
+    };
     // The game's rows run headless as the runner does (the peers choose their own drivers).
     // SDL video and the GL library are held for the whole run, as the runner holds them:
     // renderers come and go, and unloading Mesa with the last of them would strand its memory.
@@ -631,14 +650,18 @@ int main(int argc, char** argv) {
     fs::create_directories(gScratch);
     Game game(gScratch / "data");
 
-    for (const Screen& screen : kScreens) engineWork(s, game, screen);
-    for (const Screen& screen : kScreens) fullFrame(s, game, screen);
-    peers(s);
-    for (const Screen& screen : kScreens) firstVisit(s, game, screen);
-    startUp(s);
-    for (const Screen& screen : kScreens)
-        if (screen.stays) gameRate(s, screen);
-    memory(s);
+    if (wanted({1}))
+        for (const Screen& screen : kScreens) engineWork(s, game, screen);
+    if (wanted({2, 4}))
+        for (const Screen& screen : kScreens) fullFrame(s, game, screen);
+    if (wanted({3})) peers(s);
+    if (wanted({5, 6}))
+        for (const Screen& screen : kScreens) firstVisit(s, game, screen);
+    if (wanted({7})) startUp(s);
+    if (wanted({8}))
+        for (const Screen& screen : kScreens)
+            if (screen.stays) gameRate(s, screen);
+    if (wanted({9})) memory(s);
     printTable();
     std::fflush(stdout);
 

@@ -2,6 +2,7 @@
 # Prints glimmerparlor's benchmark table (bench/glimmer_bench.cpp says what each row measures).
 #   tools/bench.sh            the full run (a few minutes)
 #   tools/bench.sh --quick    a short smoke run (seconds): the same rows from fewer samples
+#   tools/bench.sh --rows 5,6 only the rows named (with --quick or not)
 # Builds ./build first when it is not there. Runs under its own X server (the SFML peer needs
 # one) with llvmpipe's thread count fixed (GLIMMER_BENCH_THREADS, default 4, at most the
 # machine's cores), so that the GL rows compare across runs and machines. The processes are not
