@@ -7,14 +7,17 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "engine/draw_list.h"
 #include "engine/platform.h"
 #include "engine/renderer.h"
+#include "render/visible_part.h"
 #include "support/engine_test.h"
 #include "support/pictures.h"
 
@@ -474,6 +477,67 @@ TEST_P(Render, QuadsOfNoOpacityAreLeftOutAndChangeNothing) {
     EXPECT_EQ(renderer->lastBatchCount(), 1);
 }
 
+TEST_P(Render, APictureInClearMarginsShowsItsPartsWhereTheyBelongHoweverItIsTurned) {
+    // 40 x 40 texels, clear but for a red block and a green one, each well inside the margins.
+    const int w = 40, h = 40;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4), 0);
+    const auto fill = [&](int x0, int y0, int x1, int y1, Colour c) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                std::uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
+                p[0] = static_cast<std::uint8_t>(c.r);
+                p[1] = static_cast<std::uint8_t>(c.g);
+                p[2] = static_cast<std::uint8_t>(c.b);
+                p[3] = 255;
+            }
+    };
+    fill(10, 5, 20, 15, kRed);
+    fill(24, 24, 32, 36, kGreen);
+    RefPtr<Texture> picture(Texture::createWithPixels("margins", w, h, std::move(px)));
+
+    struct Case {
+        const char* what;
+        float rotation, scale;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {
+        {"upright", 0, 4, false, false},
+        {"turned", 25, 4, false, false},
+        {"flipped and turned back", -60, 3, true, false},
+        {"flipped both ways", 90, 3, true, true},
+    };
+    std::vector<Sprite*> sprites;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Sprite* s = Sprite::create();
+        s->setTexture(picture.get());
+        s->setRotation(cases[i].rotation);
+        s->setScale(cases[i].scale);
+        s->setFlippedX(cases[i].flipX);
+        s->setFlippedY(cases[i].flipY);
+        sprites.push_back(add(s, 200 + 360 * static_cast<float>(i % 2), 250 + 400 * static_cast<float>(i / 2)));
+    }
+    draw();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const Case& c = cases[i];
+        // Where texel point (x, y), from the picture's top-left, lands in design space.
+        const auto where = [&](float x, float y) {
+            float lx = (x - 20) * c.scale, ly = (20 - y) * c.scale;
+            if (c.flipX) lx = -lx;
+            if (c.flipY) ly = -ly;
+            const float a = c.rotation * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
+            const Vec2 centre = sprites[i]->getPosition();
+            return Vec2{centre.x + lx * cs + ly * sn, centre.y - lx * sn + ly * cs};
+        };
+        for (const auto& [x, y, colour] : {std::tuple{15.0f, 10.0f, kRed}, {12.0f, 7.0f, kRed}, {28.0f, 30.0f, kGreen},
+                                           {30.0f, 34.0f, kGreen}, {5.0f, 35.0f, kBlack}, {22.0f, 20.0f, kBlack},
+                                           {36.0f, 4.0f, kBlack}}) {
+            const Vec2 p = where(x, y);
+            EXPECT_TRUE(near(at(p.x, p.y), colour)) << "texel point " << x << ", " << y;
+        }
+    }
+}
+
 TEST_P(Render, PicturesPutOnTheDeviceAheadWaitThereForTheirFirstDraw) {
     TextureCache::shared().clear();
     TextureCache::shared().add("ahead.png", enginetest::solidTexture("ahead.png", 10, 10, 255, 0, 0, 255));
@@ -509,6 +573,84 @@ TEST_P(Render, BadInputIsLoggedOnceAndDrawsNothing) {
     log.clear();
     EXPECT_EQ(Renderer::createOffscreen(0, 100, GetParam()), nullptr);
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// What of a picture can show: the box around its texels of alpha above 0, one texel wider on
+// each side for the filter, in texture coordinates.
+TEST(VisiblePart, TheBoxHoldsEveryTexelThatIsNotClearAndOneMore) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> shown;  // texels (x, y) of alpha 128 in a 10 x 8 picture
+        VisibleBox expected;
+    };
+    const Case cases[] = {
+        {"two texels inside", {{3, 2}, {6, 5}}, {0.2f, 0.125f, 0.8f, 0.875f}},
+        {"one at the top-left corner", {{0, 0}}, {0, 0, 0.2f, 0.25f}},
+        {"one at the bottom-right corner", {{9, 7}}, {0.8f, 0.75f, 1, 1}},
+        {"all clear", {}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> px(10 * 8 * 4, 0);
+        for (const auto& [x, y] : c.shown) px[static_cast<std::size_t>((y * 10 + x) * 4 + 3)] = 128;
+        RefPtr<Texture> picture(Texture::createWithPixels("p", 10, 8, std::move(px)));
+        const AlphaFacts facts = alphaFactsOf(*picture);
+        EXPECT_FALSE(facts.opaque);
+        EXPECT_FLOAT_EQ(facts.visible.u0, c.expected.u0);
+        EXPECT_FLOAT_EQ(facts.visible.v0, c.expected.v0);
+        EXPECT_FLOAT_EQ(facts.visible.u1, c.expected.u1);
+        EXPECT_FLOAT_EQ(facts.visible.v1, c.expected.v1);
+    }
+    RefPtr<Texture> solid(enginetest::solidTexture("solid", 4, 4));
+    EXPECT_TRUE(alphaFactsOf(*solid).opaque);
+    EXPECT_TRUE(alphaFactsOf(*solid).visible.whole());
+}
+
+TEST(VisiblePart, AQuadIsCutOnlyWhereThatChangesNoPixel) {
+    // A 100 x 80 quad at the origin showing its whole picture, upright.
+    const auto quad = [](std::uint8_t alphaOfLast = 255) {
+        const auto v = [](float x, float y, float u, float vv) {
+            Vertex out;
+            out.position = {x, y};
+            out.u = u;
+            out.v = vv;
+            return out;
+        };
+        std::array<Vertex, 4> q{v(0, 0, 0, 1), v(100, 0, 1, 1), v(0, 80, 0, 0), v(100, 80, 1, 0)};
+        q[3].a = alphaOfLast;
+        return q;
+    };
+    const VisibleBox box{0.2f, 0.1f, 0.8f, 0.875f};
+    {
+        auto q = quad();
+        Vertex cut[4] = {q[0], q[1], q[2], q[3]};
+        ASSERT_TRUE(trimToVisible(cut, box));
+        EXPECT_FLOAT_EQ(cut[0].position.x, 20);  // lower-left: u 0.2, v 0.875
+        EXPECT_FLOAT_EQ(cut[0].position.y, 10);
+        EXPECT_FLOAT_EQ(cut[0].v, 0.875f);
+        EXPECT_FLOAT_EQ(cut[3].position.x, 80);  // upper-right: u 0.8, v 0.1
+        EXPECT_FLOAT_EQ(cut[3].position.y, 72);
+        EXPECT_FLOAT_EQ(cut[3].u, 0.8f);
+    }
+    {
+        // Corners of different colours would be interpolated differently once cut.
+        auto q = quad(128);
+        Vertex cut[4] = {q[0], q[1], q[2], q[3]};
+        ASSERT_TRUE(trimToVisible(cut, box));
+        EXPECT_EQ(cut[0].position.x, 0);
+        EXPECT_EQ(cut[3].position.y, 80);
+    }
+    {
+        // A quad showing only a clear part of its picture shows nothing; one of a clear
+        // picture neither.
+        auto q = quad();
+        for (Vertex& v : q) v.u = v.u * 0.1f;
+        Vertex cut[4] = {q[0], q[1], q[2], q[3]};
+        EXPECT_FALSE(trimToVisible(cut, box));
+        auto r = quad();
+        Vertex clear[4] = {r[0], r[1], r[2], r[3]};
+        EXPECT_FALSE(trimToVisible(clear, VisibleBox{0, 0, 0, 0}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Render, ::testing::Values("opengl", "software"),

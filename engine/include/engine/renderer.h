@@ -38,6 +38,8 @@ public:
 
     // A renderer for an existing window (accelerated if possible, else software). The window
     // stays the caller's and must outlive the renderer. Null (and a log line) on failure.
+    // Both kinds of renderer draw once in every blend state at creation, so that the driver's
+    // first-use set-up of each falls there and not into the first frame.
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
     // An offscreen renderer of `width` × `height` pixels drawing into a render target of a
     // hidden window. Initialises SDL video for its lifetime (select the driver first, e.g.

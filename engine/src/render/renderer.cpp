@@ -13,6 +13,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "visible_part.h"
 
 namespace engine {
 
@@ -39,14 +40,6 @@ SDL_BlendMode sdlBlendMode(BlendMode mode, bool opaque) {
     // rasteriser no read of what lies below (a full-screen background is most of a frame).
     if (mode == BlendMode::Additive) return SDL_BLENDMODE_ADD;
     return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-}
-
-// Whether every pixel of `picture` has alpha 255.
-bool isOpaque(const Texture& picture) {
-    const std::vector<std::uint8_t>& px = picture.pixels();
-    std::uint8_t alpha = 255;
-    for (std::size_t i = 3; i < px.size(); i += 4) alpha &= px[i];
-    return alpha == 255;
 }
 
 bool sameBatch(const DrawCommand& a, const DrawCommand& b) {
@@ -90,6 +83,7 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;  // null: it could not be made (logged once)
         std::uint64_t lastUsed = 0;      // the render that last drew it
         bool opaque = false;             // every pixel has alpha 255
+        VisibleBox visible;              // where its pixels are not all clear
         bool drawn = false;              // false while it waits, put there ahead, for its first draw
     };
     std::unordered_map<std::uint64_t, DeviceTexture> textures;  // by Texture::id()
@@ -98,6 +92,9 @@ struct Renderer::Impl {
     std::unordered_set<std::uint64_t> uploaded;
     std::uint64_t renders = 0;
     int batches = 0;
+    // Quads are cut to what of their picture can show, except by the software renderer: it
+    // copies an upright quad as a blit of whole texels, and a cut one would shift its texels.
+    bool trimsQuads = false;
     bool loggedDesignSize = false;
     bool loggedGeometry = false;
 
@@ -164,7 +161,9 @@ struct Renderer::Impl {
         }
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         entry.texture = t;
-        entry.opaque = isOpaque(picture);
+        const AlphaFacts facts = alphaFactsOf(picture);
+        entry.opaque = facts.opaque;
+        entry.visible = facts.visible;
         picture.releasePixels();  // on the device now; the file has them if they are needed again
     }
 
@@ -175,6 +174,36 @@ struct Renderer::Impl {
         if (white) SDL_UpdateTexture(white, nullptr, pixel, 4);
         else log("Cannot make the texture of untextured geometry: %s", SDL_GetError());
         return white;
+    }
+
+    // GL drivers build a pipeline for each blend state the first time it draws (Mesa's
+    // llvmpipe compiles code for it, several milliseconds): a tiny quad in each state, drawn and
+    // finished at creation, keeps that out of the first frame. The caller clears afterwards.
+    // What is known once the SDL renderer is made.
+    void started() {
+        SDL_RendererInfo info;
+        trimsQuads = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) != "software";
+        warmUp();
+    }
+
+    void warmUp() {
+        SDL_Texture* t = whiteTexture();
+        if (!t) return;
+        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Vertex quad[4] = {{{0, 1}, white, {0, 1}}, {{1, 1}, white, {1, 1}},
+                                    {{0, 0}, white, {0, 0}}, {{1, 0}, white, {1, 0}}};
+        for (const SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) {
+            SDL_SetTextureBlendMode(t, mode);
+            SDL_RenderGeometry(renderer, t, quad, 4, kQuadIndices, 6);
+        }
+        finish();
+    }
+
+    // Reading a pixel back makes the device run everything queued before it.
+    void finish() {
+        const SDL_Rect one{0, 0, 1, 1};
+        std::uint8_t pixel[4];
+        SDL_RenderReadPixels(renderer, &one, kPixelFormat, pixel, 4);
     }
 
     void evictIdle() {
@@ -190,10 +219,12 @@ struct Renderer::Impl {
         const DrawCommand& head = list.commands()[first];
         SDL_Texture* texture = nullptr;
         bool opaque = false;  // the picture, and so every quad whose vertices are all opaque
+        VisibleBox visible;
         if (head.texture) {
             const DeviceTexture& device = deviceTexture(*head.texture);
             texture = device.texture;
             opaque = device.opaque;
+            if (trimsQuads) visible = device.visible;
         } else {
             texture = whiteTexture();
         }
@@ -212,10 +243,12 @@ struct Renderer::Impl {
             const DrawCommand& command = list.commands()[c];
             const std::uint32_t quadVertices = command.vertexCount / 4 * 4;
             for (std::uint32_t q = 0; q < quadVertices; q += 4) {
-                const Vertex* quad = &source[command.firstVertex + q];
+                Vertex quad[4];
+                std::copy_n(&source[command.firstVertex + q], 4, quad);
                 // A quad of alpha 0 changes no pixel, blended or added: the rasteriser is spared it
-                // (the spa's drops and bubbles wait on the face at opacity 0).
-                if ((quad[0].a | quad[1].a | quad[2].a | quad[3].a) == 0) continue;
+                // (the spa's drops and bubbles wait on the face at opacity 0), and of the rest
+                // it is given only what can show (characters stand in clear margins).
+                if ((quad[0].a | quad[1].a | quad[2].a | quad[3].a) == 0 || !trimToVisible(quad, visible)) continue;
                 for (int i = 0; i < 4; ++i) {
                     const Vertex& v = quad[i];
                     vertices.push_back({map.point(v.position), {v.r, v.g, v.b, v.a}, {v.u, v.v}});
@@ -256,6 +289,9 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     std::unique_ptr<Renderer> out(new Renderer());
     out->impl_->window = window;
     out->impl_->renderer = r;
+    out->impl_->started();
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
     return out;
 }
 
@@ -283,6 +319,7 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height, std::
         if (m.renderer)
             m.target = SDL_CreateTexture(m.renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width, height);
         if (m.target && SDL_SetRenderTarget(m.renderer, m.target) == 0) {
+            m.started();
             // A new target's content is undefined: start from the black of an empty frame.
             SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
             SDL_RenderClear(m.renderer);
@@ -361,12 +398,7 @@ void Renderer::present() {
     if (!impl_->target) SDL_RenderPresent(impl_->renderer);
 }
 
-void Renderer::finish() {
-    // Reading a pixel back makes the device run everything queued before it.
-    const SDL_Rect one{0, 0, 1, 1};
-    std::uint8_t pixel[4];
-    SDL_RenderReadPixels(impl_->renderer, &one, kPixelFormat, pixel, 4);
-}
+void Renderer::finish() { impl_->finish(); }
 
 const std::vector<std::uint8_t>& Renderer::readPixels(int* width, int* height) {
     std::vector<std::uint8_t>& pixels = impl_->readFrame(width, height);
