@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -420,6 +421,55 @@ TEST_P(Render, ConsecutiveCommandsSharingTextureBlendAndClipAreOneCall) {
     sprite(a, scene);                              // a fourth
     draw();
     EXPECT_EQ(renderer->lastBatchCount(), 4);
+}
+
+TEST_P(Render, APictureThatShowsNothingDoesNotKeepItsNeighboursApart) {
+    // Red, another picture, red again: the two reds share a call unless the middle one shows.
+    Texture* red = enginetest::solidTexture("red", 40, 40, 255, 0, 0);
+    Texture* blue = enginetest::solidTexture("blue", 40, 40, 0, 0, 255);
+    struct Case {
+        const char* what;
+        std::function<void(Sprite*)> place;  // the middle picture, 40 x 40, in the scene or a clip
+        int calls;
+    };
+    const Case cases[] = {
+        {"beyond the frame", [](Sprite* s) { s->setPosition(900, 100); }, 1},
+        {"outside its clip", [&](Sprite* s) {
+             ClipNode* clip = ClipNode::create(Rect(0, 0, 300, 300));
+             scene->addChild(clip);
+             s->removeFromParent();
+             clip->addChild(s);
+             s->setPosition(400, 100);
+         }, 1},
+        {"at opacity 0", [](Sprite* s) { s->setOpacity(0); }, 1},
+        {"turned until it lies off the frame", [](Sprite* s) {
+             s->setScaleX(3);  // 120 x 40, lying along the bottom edge once turned, below it
+             s->setPosition(100, -21);
+             s->setRotation(180);
+         }, 1},
+        {"a pixel's width inside the frame", [](Sprite* s) { s->setPosition(768 + 19, 500); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        for (Texture* t : {red, blue, red}) {
+            Sprite* s = Sprite::create();
+            s->setTexture(t);
+            add(s, 100, 100);
+        }
+        Sprite* first = static_cast<Sprite*>(scene->getChildren()[0].get());
+        Sprite* middle = static_cast<Sprite*>(scene->getChildren()[1].get());
+        Sprite* last = static_cast<Sprite*>(scene->getChildren()[2].get());
+        last->setPosition(200, 100);
+        c.place(middle);
+        draw();
+        EXPECT_EQ(renderer->lastBatchCount(), c.calls);
+        EXPECT_TRUE(near(at(first->getPosition().x, 100), kRed, 0));
+        EXPECT_TRUE(near(at(200, 100), kRed, 0));
+        if (c.calls == 3) {
+            EXPECT_TRUE(near(at(767, 500), kBlue, 0));
+        }
+    }
 }
 
 TEST_P(Render, ScreenshotIsAPngOfTheFrame) {

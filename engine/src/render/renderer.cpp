@@ -42,16 +42,40 @@ SDL_BlendMode sdlBlendMode(BlendMode mode, bool opaque) {
     return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
+// Whether quad `q` (four vertices) can change a pixel inside `window` (design units): one of
+// alpha 0 changes none, blended or added (the spa's drops and bubbles wait on the face at
+// opacity 0), nor does one wholly outside the window (the tray's other pages, a scroll row's
+// items beyond its window).
+bool quadShows(const Vertex* q, const Rect& window) {
+    if ((q[0].a | q[1].a | q[2].a | q[3].a) == 0) return false;
+    const auto [minX, maxX] = std::minmax({q[0].position.x, q[1].position.x, q[2].position.x, q[3].position.x});
+    const auto [minY, maxY] = std::minmax({q[0].position.y, q[1].position.y, q[2].position.y, q[3].position.y});
+    return maxX > window.minX() && minX < window.maxX() && maxY > window.minY() && minY < window.maxY();
+}
+
+bool commandShows(const DrawList& list, const DrawCommand& c, const Rect& window) {
+    for (std::uint32_t q = 0; q + 4 <= c.vertexCount; q += 4)
+        if (quadShows(&list.vertices()[c.firstVertex + q], window)) return true;
+    return false;
+}
+
 bool sameBatch(const DrawCommand& a, const DrawCommand& b) {
     return a.texture == b.texture && a.blend == b.blend && a.clip == b.clip;
 }
 
 // Where the design-space stretch puts things on a frame of `frameW` × `frameH` pixels.
 struct FrameMapping {
-    float sx, sy, designHeight;
+    float sx, sy, designWidth, designHeight;
     int frameW, frameH;
 
     SDL_FPoint point(Vec2 p) const { return {p.x * sx, (designHeight - p.y) * sy}; }
+
+    // The part of design space that reaches the frame: all of the frame's, or what of it lies
+    // inside `clip`.
+    Rect window(const std::optional<Rect>& clip) const {
+        const Rect frame{{0, 0}, {designWidth, designHeight}};
+        return clip ? frame.intersection(*clip) : frame;
+    }
 
     // The clip window in pixels, cut to the frame; nothing when no pixel is left inside.
     std::optional<SDL_Rect> clip(const Rect& r) const {
@@ -101,6 +125,7 @@ struct Renderer::Impl {
     // Scratch buffers of one batch, kept between frames.
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    std::vector<std::size_t> batch;  // the commands of the batch being gathered
     // The frame read back, kept between reads (a full frame is megabytes), and the last
     // screenshot's PNG bytes, kept for the same reason.
     std::vector<std::uint8_t> pixels;
@@ -214,9 +239,10 @@ struct Renderer::Impl {
         });
     }
 
-    // Draws commands [first, last) of `list`, which share texture, blending and clip, in one call.
-    void drawBatch(const DrawList& list, std::size_t first, std::size_t last, const FrameMapping& map) {
-        const DrawCommand& head = list.commands()[first];
+    // Draws the commands `batch` of `list`, which share texture, blending and clip, in one call.
+    void drawBatch(const DrawList& list, const std::vector<std::size_t>& batch, const FrameMapping& map) {
+        const DrawCommand& head = list.commands()[batch.front()];
+        const Rect window = map.window(head.clip);
         SDL_Texture* texture = nullptr;
         bool opaque = false;  // the picture, and so every quad whose vertices are all opaque
         VisibleBox visible;
@@ -239,16 +265,15 @@ struct Renderer::Impl {
 
         vertices.clear();
         const std::vector<Vertex>& source = list.vertices();
-        for (std::size_t c = first; c < last; ++c) {
+        for (const std::size_t c : batch) {
             const DrawCommand& command = list.commands()[c];
             const std::uint32_t quadVertices = command.vertexCount / 4 * 4;
             for (std::uint32_t q = 0; q < quadVertices; q += 4) {
                 Vertex quad[4];
                 std::copy_n(&source[command.firstVertex + q], 4, quad);
-                // A quad of alpha 0 changes no pixel, blended or added: the rasteriser is spared it
-                // (the spa's drops and bubbles wait on the face at opacity 0), and of the rest
-                // it is given only what can show (characters stand in clear margins).
-                if ((quad[0].a | quad[1].a | quad[2].a | quad[3].a) == 0 || !trimToVisible(quad, visible)) continue;
+                // Of the quads that can show (see quadShows), the rasteriser is given only what of
+                // their picture can (characters stand in clear margins).
+                if (!quadShows(quad, window) || !trimToVisible(quad, visible)) continue;
                 for (int i = 0; i < 4; ++i) {
                     const Vertex& v = quad[i];
                     vertices.push_back({map.point(v.position), {v.r, v.g, v.b, v.a}, {v.u, v.v}});
@@ -365,15 +390,23 @@ void Renderer::render(const DrawList& list, Size designSize) {
     m.frameSize(&map.frameW, &map.frameH);
     map.sx = static_cast<float>(map.frameW) / designSize.width;
     map.sy = static_cast<float>(map.frameH) / designSize.height;
+    map.designWidth = designSize.width;
     map.designHeight = designSize.height;
 
+    // Commands that show nothing are left out before batching, so that those around them can
+    // share a call (each change of picture costs a GL driver more than many quads do).
     const std::vector<DrawCommand>& commands = list.commands();
-    for (std::size_t first = 0; first < commands.size();) {
-        std::size_t last = first + 1;
-        while (last < commands.size() && sameBatch(commands[first], commands[last])) ++last;
-        m.drawBatch(list, first, last, map);
-        first = last;
+    std::vector<std::size_t>& batch = m.batch;
+    batch.clear();
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+        if (!commandShows(list, commands[c], map.window(commands[c].clip))) continue;
+        if (!batch.empty() && !sameBatch(commands[batch.front()], commands[c])) {
+            m.drawBatch(list, batch, map);
+            batch.clear();
+        }
+        batch.push_back(c);
     }
+    if (!batch.empty()) m.drawBatch(list, batch, map);
     SDL_RenderSetClipRect(m.renderer, nullptr);
     m.evictIdle();
 }
