@@ -2,3 +2,9 @@ glimmer_test(render_test
   SOURCES render/render_test.cpp
   LIBS engine_render PkgConfig::SDL2 PkgConfig::SDL2_IMAGE
 )
+
+glimmer_test(png_encode_test
+  SOURCES render/png_encode_test.cpp
+  LIBS engine_render PkgConfig::LIBPNG
+)
+target_include_directories(png_encode_test PRIVATE ${PROJECT_SOURCE_DIR}/engine/src/render)

@@ -85,7 +85,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error, Sync sync) {
     const auto failed = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
@@ -113,13 +113,14 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
         ::unlink(temp.c_str());
         return failed(std::strerror(code));
     };
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes) || (sync == Sync::Yes && ::fsync(fd) != 0)) {
         const int code = errno;
         ::close(fd);
         return abandon(code);
     }
     if (::close(fd) != 0) return abandon(errno);
     if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
+    if (sync == Sync::No) return true;
 
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0) {
