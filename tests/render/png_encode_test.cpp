@@ -81,7 +81,7 @@ TEST(PngEncode, EveryFrameSizeDecodesToExactlyItsColours) {
         {3, 5},                              // fewer rows than stripes
         {2, PngEncoder::kStripes},           // one row a stripe
         {5, PngEncoder::kStripes * 3 + 1},  // one stripe a row taller
-        {4000, 20},                          // rows longer than a batch of conversion
+        {30000, 3},                          // rows longer than a batch of conversion
     };
     for (const auto& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));

@@ -1,11 +1,12 @@
 #include "png_encode.h"
 
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace engine {
@@ -35,6 +36,14 @@ void appendChunk(std::string& out, const char type[4], const std::string& data) 
     out.append(type, 4);
     out += data;
     appendBigEndian(out, static_cast<std::uint32_t>(crcOf(crcOf(0, type, 4), data.data(), data.size())));
+}
+
+// The cores this process may run on: under taskset or a container's CPU set fewer than the
+// machine has, and more threads than cores only wait for each other.
+int usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace
@@ -120,18 +129,19 @@ bool PngEncoder::encode(const std::uint8_t* rgba, int width, int height, std::st
             s.rows = static_cast<int>(static_cast<long long>(height) * (i + 1) / count) - s.firstRow;
         }
 
-        // The calling thread deflates stripes too; helpers that cannot be started are done without.
+        // Threads take the stripes in turn, the calling thread among them.
         std::atomic<int> next{0};
         const auto work = [&] {
             for (int i; (i = next++) < count;)
                 deflateStripe(rgba, width, stripes_[static_cast<std::size_t>(i)], i == count - 1);
         };
-        const int threads = std::min<int>(count, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+        const int threads = std::min(count, usableCores());
         std::vector<std::thread> helpers;
         helpers.reserve(static_cast<std::size_t>(threads - 1));
         try {
             while (static_cast<int>(helpers.size()) < threads - 1) helpers.emplace_back(work);
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
+            // The stripes are shared by the threads that did start.
         }
         work();
         for (std::thread& t : helpers) t.join();

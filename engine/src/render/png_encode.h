@@ -18,7 +18,7 @@ public:
     // `rgba` (width × height × 4 bytes, rows top to bottom) as an 8-bit RGB PNG, not
     // interlaced, in `out` (its old content is replaced, its capacity kept). The alpha bytes
     // are ignored: the picture is taken as opaque. Deflated at zlib's fastest level without
-    // row filters on up to min(kStripes, hardware threads) threads. False with the reason in
+    // row filters on up to min(kStripes, usable cores) threads. False with the reason in
     // `problem` (a size out of range, zlib failing, no memory); `out` is then unspecified.
     bool encode(const std::uint8_t* rgba, int width, int height, std::string& out, std::string& problem);
 
