@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "png_encode.h"
+#include "render/png_encode.h"
 
 using engine::PngEncoder;
 

@@ -7,4 +7,4 @@ glimmer_test(png_encode_test
   SOURCES render/png_encode_test.cpp
   LIBS engine_render PkgConfig::LIBPNG
 )
-target_include_directories(png_encode_test PRIVATE ${PROJECT_SOURCE_DIR}/engine/src/render)
+target_include_directories(png_encode_test PRIVATE ${PROJECT_SOURCE_DIR}/engine/src)
