@@ -359,7 +359,8 @@ private:
         return view()->designToView(box->center());
     }
 
-    // Screenshots and dumps are written whole or not at all (see files::writeWholeFile).
+    // Screenshots and dumps are written whole or not at all (see files::writeWholeFile), not
+    // synced: a run makes them again.
     std::optional<std::string> screenshot(const std::string& path) {
         const engine::DrawList& list = engine::Director::getInstance()->drawList();
         std::string error;
@@ -378,7 +379,7 @@ private:
 
     std::optional<std::string> dump(const std::string& path) const {
         const std::string text = dumpGame(timeInMilliseconds()).dump(2) + "\n";
-        if (std::string error; !engine::files::writeWholeFile(path, text, &error))
+        if (std::string error; !engine::files::writeWholeFile(path, text, &error, engine::files::Sync::No))
             return "cannot write " + path + ": " + error;
         return std::nullopt;
     }

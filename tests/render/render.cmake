@@ -4,3 +4,9 @@ glimmer_test(render_test
 )
 # The renderer's own helpers (what of a picture can show) are tested directly.
 target_include_directories(render_test PRIVATE ${PROJECT_SOURCE_DIR}/engine/src)
+
+glimmer_test(png_encode_test
+  SOURCES render/png_encode_test.cpp
+  LIBS engine_render PkgConfig::LIBPNG
+)
+target_include_directories(png_encode_test PRIVATE ${PROJECT_SOURCE_DIR}/engine/src)

@@ -476,24 +476,37 @@ TEST_P(Render, ScreenshotIsAPngOfTheFrame) {
     ASSERT_NO_FATAL_FAILURE(makeRenderer(120, 90));
     view->setFrameSize({120, 90});
     view->setDesignResolutionSize(120, 90, ResolutionPolicy::ExactFit);
-    add(solidSprite(40, 30, kGreen), 60, 45);
+    Sprite* green = add(solidSprite(40, 30, kGreen), 60, 45);
     draw();
     const std::string path = (std::filesystem::path(::testing::TempDir()) / (std::string("render-shot-") + GetParam() + ".png")).string();
+    std::filesystem::remove(path);
     ASSERT_TRUE(renderer->saveScreenshot(path));
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(rgba, nullptr);
-    EXPECT_EQ(rgba->w, 120);
-    EXPECT_EQ(rgba->h, 90);
-    auto at = [&](int x, int y) {
+    // The screenshot's pixel at (x, y), from the top.
+    const auto shotAt = [&](int x, int y) {
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        if (!loaded) {
+            ADD_FAILURE() << IMG_GetError();
+            return kBlack;
+        }
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+        SDL_FreeSurface(loaded);
+        EXPECT_EQ(rgba->w, 120);
+        EXPECT_EQ(rgba->h, 90);
         const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        return Colour{p[0], p[1], p[2]};
+        const Colour c{p[0], p[1], p[2]};
+        SDL_FreeSurface(rgba);
+        return c;
     };
-    EXPECT_TRUE(near(at(60, 45), kGreen, 0));
-    EXPECT_TRUE(near(at(10, 10), kBlack, 0));
-    SDL_FreeSurface(rgba);
+    EXPECT_TRUE(near(shotAt(60, 45), kGreen, 0));
+    EXPECT_TRUE(near(shotAt(10, 10), kBlack, 0));
+
+    // A second shot to the same path replaces the first whole, leaving no temporary file.
+    green->removeFromParent();
+    add(solidSprite(40, 30, kRed), 60, 45);
+    draw();
+    ASSERT_TRUE(renderer->saveScreenshot(path));
+    EXPECT_TRUE(near(shotAt(60, 45), kRed, 0));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     std::filesystem::remove(path);
 
     log.clear();

@@ -21,12 +21,21 @@ std::optional<std::string> fullPathFor(const std::string& name);
 // The whole content of `name` (looked up as above); nothing when it is missing or unreadable.
 std::optional<std::string> readAll(const std::string& name);
 
+// Whether writeWholeFile waits for the bytes to reach the disk.
+enum class Sync {
+    Yes,  // survives a power cut: for what the player keeps (settings)
+    No,   // survives a crash of the process only: for outputs a run makes again (screenshots, dumps)
+};
+
 // Replaces the file at `path` by `bytes` so that a reader (or a crash, or a full disk) never
 // leaves a part of it: written to "<path>.tmp" in the same folder, synced, renamed over `path`,
-// and the folder synced. A `path` that exists but is no regular file (a device such as
+// and the folder synced. With Sync::No both syncs are left out and an old file is swapped out
+// instead of renamed over (ext4 starts writing the data out at such a rename): a few
+// milliseconds less, the file still whole or not there at all after a crash of the process,
+// but a power cut may lose it. A `path` that exists but is no regular file (a device such as
 // /dev/stdout) is written in place instead. Every write is checked: on failure `error` says
 // why, the temporary file is gone and the old file is as it was (unless only the final folder
 // sync failed). Files are opened close-on-exec. The folder must exist.
-bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error, Sync sync = Sync::Yes);
 
 }  // namespace engine::files

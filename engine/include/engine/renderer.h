@@ -73,8 +73,9 @@ public:
     // read before present: what is left after it is undefined. The buffer is the renderer's
     // and is reused: it holds this frame until the next read.
     const std::vector<std::uint8_t>& readPixels(int* width, int* height);
-    // Writes the current frame as a PNG of the frame size (as readPixels, so before present in
-    // a window), whole or not at all (files::writeWholeFile). Returns false on failure, with
+    // Writes the current frame as an RGB PNG of the frame size (as readPixels, so before present
+    // in a window), whole or not at all but not synced (files::writeWholeFile with Sync::No).
+    // The same frame gives the same bytes on every machine. Returns false on failure, with
     // the reason in `error` when given, else logged.
     bool saveScreenshot(const std::string& pngPath, std::string* error = nullptr);
     // SDL's name of the renderer in use ("opengl", "software", ...).

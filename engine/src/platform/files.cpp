@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -83,9 +84,19 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Exchanges the files at `a` and `b` atomically; false when either is missing or the system
+// cannot.
+bool swapNames(const std::string& a, const std::string& b) {
+#ifdef RENAME_EXCHANGE
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+#else
+    return false;
+#endif
+}
+
 }  // namespace
 
-bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error, Sync sync) {
     const auto failed = [&](std::string why) {
         if (error) *error = std::move(why);
         return false;
@@ -113,13 +124,24 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
         ::unlink(temp.c_str());
         return failed(std::strerror(code));
     };
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes) || (sync == Sync::Yes && ::fsync(fd) != 0)) {
         const int code = errno;
         ::close(fd);
         return abandon(code);
     }
     if (::close(fd) != 0) return abandon(errno);
+    if (sync == Sync::No) {
+        // ext4 starts writing a file's data out when a rename replaces another file, which
+        // costs a millisecond or more for a screenshot. Swapping the two names and then
+        // removing the old content costs none of that, and a reader still finds the old file or
+        // the new one, whole. Where there is no old file (or no swap), a plain rename follows.
+        if (swapNames(temp, path)) {
+            ::unlink(temp.c_str());
+            return true;
+        }
+    }
     if (::rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
+    if (sync == Sync::No) return true;
 
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || ::fsync(dir) != 0) {

@@ -1,7 +1,6 @@
 #include "engine/renderer.h"
 
 #include <SDL.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +12,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "png_encode.h"
 #include "visible_part.h"
 
 namespace engine {
@@ -127,9 +127,10 @@ struct Renderer::Impl {
     std::vector<int> indices;
     std::vector<std::size_t> batch;  // the commands of the batch being gathered
     // The frame read back, kept between reads (a full frame is megabytes), and the last
-    // screenshot's PNG bytes, kept for the same reason.
+    // screenshot's PNG bytes and its encoder's buffers, kept for the same reason.
     std::vector<std::uint8_t> pixels;
     std::string png;
+    PngEncoder pngEncoder;
 
     ~Impl() {
         for (auto& [id, entry] : textures)
@@ -440,54 +441,6 @@ const std::vector<std::uint8_t>& Renderer::readPixels(int* width, int* height) {
     return pixels;
 }
 
-namespace {
-// libpng's output: appends to a string, so a screenshot is encoded whole in memory and only
-// then written out (a failed write can be seen and leaves no torn file).
-void appendPngBytes(png_structp png, png_bytep data, png_size_t n) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
-}
-void flushNothing(png_structp) {}
-
-void pngWriteFailed(png_structp png, png_const_charp message) {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-    png_longjmp(png, 1);
-}
-void pngWriteWarned(png_structp, png_const_charp) {}
-
-// The encode proper, RGBA rows in, RGB out (the frame is opaque, so its alpha is dropped):
-// zlib's fastest level and no row filters, which for a screen's flat areas and gradients
-// costs a few times less than the default for a somewhat larger file. libpng jumps back here
-// on any error; nothing with a destructor lives in this frame.
-bool writePng(png_structp png, png_infop info, const std::uint8_t* rgba, int w, int h, std::string* out) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, out, appendPngBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_write_info(png, info);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);  // the rows carry a fourth byte to skip
-    for (int y = 0; y < h; ++y)
-        png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4));
-    png_write_end(png, nullptr);
-    return true;
-}
-
-// `rgba` (w × h × 4 bytes) as a PNG in `out`; false with the reason in `problem`.
-bool encodePng(const std::uint8_t* rgba, int w, int h, std::string& out, std::string& problem) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, pngWriteFailed, pngWriteWarned);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        problem = "out of memory";
-        return false;
-    }
-    const bool ok = writePng(png, info, rgba, w, h, &out);
-    png_destroy_write_struct(&png, &info);
-    return ok;
-}
-}  // namespace
-
 bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {
     const auto fail = [&](const std::string& why) {
         if (error) *error = why;
@@ -500,8 +453,8 @@ bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {
     std::string& png = impl_->png;
     png.clear();
     std::string why;
-    if (!encodePng(pixels.data(), w, h, png, why)) return fail("cannot encode the PNG: " + why);
-    return files::writeWholeFile(pngPath, png, &why) || fail(why);
+    if (!impl_->pngEncoder.encode(pixels.data(), w, h, png, why)) return fail("cannot encode the PNG: " + why);
+    return files::writeWholeFile(pngPath, png, &why, files::Sync::No) || fail(why);
 }
 
 std::string Renderer::name() const {
