@@ -385,6 +385,55 @@ TEST_P(Render, AdditiveBlendingAddsToWhatIsBelow) {
     EXPECT_TRUE(near(at(30, 500), {100, 50, 0}));
 }
 
+TEST_P(Render, APictureLaidTexelForPixelShowsItsTexelsAndAnyOtherPlacementIsFiltered) {
+    // 20 x 20 texels in columns of white and black, one texel wide: drawn texel for pixel the
+    // frame shows the columns as they are; half a pixel off, or a little larger, each pixel
+    // mixes two columns into grey.
+    const int n = 20;
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4), 255);
+    for (int y = 0; y < n; ++y)
+        for (int x = 1; x < n; x += 2) std::fill_n(&px[static_cast<std::size_t>((y * n + x) * 4)], 3, 0);
+    RefPtr<Texture> columns(Texture::createWithPixels("columns", n, n, std::move(px)));
+    struct Case {
+        const char* what;
+        float x, scale;
+        bool flipped, sharp;
+    };
+    const Case cases[] = {
+        {"on whole pixels", 100, 1, false, true},
+        {"mirrored on whole pixels", 200, 1, true, true},
+        {"half a pixel off", 300.5f, 1, false, false},
+        {"a little larger", 400, 1.1f, false, false},
+    };
+    for (const Case& c : cases) {
+        Sprite* s = Sprite::create();
+        s->setTexture(columns.get());
+        s->setScale(c.scale);
+        s->setFlippedX(c.flipped);
+        add(s, c.x, 500);
+    }
+    draw();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int sharp = 0, grey = 0;
+        const int left = static_cast<int>(std::ceil(c.x - 10 * c.scale)) + 2;
+        for (int x = left; x < left + 12; ++x) {
+            const int v = pixel(x, 1024 - 500).r;
+            if (v == 0 || v == 255) ++sharp;
+            else if (v > 40 && v < 215) ++grey;
+        }
+        if (c.sharp) {
+            EXPECT_EQ(sharp, 12);
+            // Column by column as in the picture (the mirror flips which columns are white).
+            const int texel = static_cast<int>(left - (c.x - 10));
+            const bool white = (texel % 2 == 0) != c.flipped;
+            EXPECT_EQ(pixel(left, 1024 - 500).r, white ? 255 : 0);
+        } else if (std::string(GetParam()) != "software") {  // which samples unfiltered anyway
+            EXPECT_GE(grey, 6);
+        }
+    }
+}
+
 TEST_P(Render, DesignSpaceIsStretchedOverTheWholeFrame) {
     ASSERT_NO_FATAL_FAILURE(makeRenderer(384, 256));  // half the width, a quarter of the height
     view->setFrameSize({384, 256});

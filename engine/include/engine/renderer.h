@@ -4,11 +4,15 @@
 // x_px = x · W / designW, y_px = (designH − y) · H / designH. Quads are drawn with
 // SDL_RenderGeometry, so every affine transform draws correctly; node opacity becomes vertex
 // alpha; each command blends normally (straight alpha) or additively; scroll views clip.
-// Quads of a picture without transparent pixels drawn at full opacity replace what is below
-// unblended, which gives the very pixels blending would.
+// What a GL driver is spared gives the very pixels it would have drawn: quads of a picture
+// without transparent pixels drawn at full opacity replace what is below unblended; a picture
+// laid texel for pixel (upright, unscaled, on whole pixels) is sampled unfiltered; quads are
+// cut to the part of their picture that is not clear (not by the software renderer, which
+// copies whole texels); quads and commands that cannot change a pixel (opacity 0, outside the
+// frame or their clip) are left out before batching.
 // Consecutive commands that share a texture, blending and clip go out in one call.
 //
-// Pictures become device textures the first time they are drawn (linear filtering), kept by
+// Pictures become device textures the first time they are drawn (filtered linearly), kept by
 // Texture::id(); one that has not been drawn for a while (kIdleRendersBeforeEviction renders) is
 // let go, so pictures that come and go do not pile up on the device.
 //

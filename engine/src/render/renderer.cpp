@@ -59,6 +59,22 @@ bool commandShows(const DrawList& list, const DrawCommand& c, const Rect& window
     return false;
 }
 
+// Whether quad `q` (four vertices, in pixels) lays its texels one to one on the frame's
+// pixels: upright, unscaled, on whole pixels. Every pixel centre then falls on a texel centre,
+// where filtering gives the texel itself, so the cheaper unfiltered sampling draws the same.
+bool texelForPixel(const SDL_Vertex* q, int textureWidth, int textureHeight) {
+    constexpr float kSlack = 1e-3f;
+    const auto whole = [](float v) { return std::abs(v - std::round(v)) < kSlack; };
+    const auto same = [](float a, float b) { return std::abs(a - b) < kSlack; };
+    const SDL_FPoint ll = q[0].position, lr = q[1].position, ul = q[2].position, ur = q[3].position;
+    if (!same(ll.x, ul.x) || !same(lr.x, ur.x) || !same(ll.y, lr.y) || !same(ul.y, ur.y)) return false;
+    if (!whole(ll.x) || !whole(ll.y) || !whole(ur.x) || !whole(ur.y)) return false;
+    const float w = static_cast<float>(textureWidth), h = static_cast<float>(textureHeight);
+    return same(std::abs(ur.x - ll.x), std::abs(q[3].tex_coord.x - q[0].tex_coord.x) * w) &&
+           same(std::abs(ur.y - ll.y), std::abs(q[3].tex_coord.y - q[0].tex_coord.y) * h) &&
+           whole(q[0].tex_coord.x * w) && whole(q[0].tex_coord.y * h);
+}
+
 bool sameBatch(const DrawCommand& a, const DrawCommand& b) {
     return a.texture == b.texture && a.blend == b.blend && a.clip == b.clip;
 }
@@ -108,6 +124,7 @@ struct Renderer::Impl {
         std::uint64_t lastUsed = 0;      // the render that last drew it
         bool opaque = false;             // every pixel has alpha 255
         VisibleBox visible;              // where its pixels are not all clear
+        bool unfiltered = false;         // sampled without filtering (see texelForPixel)
         bool drawn = false;              // false while it waits, put there ahead, for its first draw
     };
     std::unordered_map<std::uint64_t, DeviceTexture> textures;  // by Texture::id()
@@ -247,11 +264,12 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;
         bool opaque = false;  // the picture, and so every quad whose vertices are all opaque
         VisibleBox visible;
+        DeviceTexture* device = nullptr;
         if (head.texture) {
-            const DeviceTexture& device = deviceTexture(*head.texture);
-            texture = device.texture;
-            opaque = device.opaque;
-            if (trimsQuads) visible = device.visible;
+            device = &deviceTexture(*head.texture);
+            texture = device->texture;
+            opaque = device->opaque;
+            if (trimsQuads) visible = device->visible;
         } else {
             texture = whiteTexture();
         }
@@ -287,6 +305,15 @@ struct Renderer::Impl {
         for (std::size_t q = indices.size() / 6; q < quads; ++q)
             for (int i : kQuadIndices) indices.push_back(static_cast<int>(q * 4) + i);
 
+        if (device) {
+            bool oneToOne = true;
+            for (std::size_t q = 0; q < quads && oneToOne; ++q)
+                oneToOne = texelForPixel(&vertices[q * 4], head.texture->width(), head.texture->height());
+            // Changing a texture's sampling costs the GL driver a flush: only when it changes.
+            if (oneToOne != device->unfiltered &&
+                SDL_SetTextureScaleMode(texture, oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear) == 0)
+                device->unfiltered = oneToOne;
+        }
         SDL_SetTextureBlendMode(texture, sdlBlendMode(head.blend, opaque));
         if (SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
                                indices.data(), static_cast<int>(quads * 6)) != 0) {
