@@ -357,6 +357,52 @@ TEST_F(StoreTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
+TEST_F(StoreTest, AFlushOfWhatTheFileHoldsLeavesItButNotOnceAnythingElseTouchedIt) {
+    const fs::path file = dir_ / "settings.json";
+    const auto inode = [&] {
+        struct stat info;
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    {
+        Store store;
+        store.setFile(file.string());
+        store.setBool("isMusicOn", true);
+        ASSERT_TRUE(store.flush());
+    }
+    // A new launch reads the file and flushes the same values: nothing is written (every write
+    // makes a new file, so its inode would change).
+    Store store;
+    store.setFile(file.string());
+    const auto first = inode();
+    store.setBool("isMusicOn", true);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(inode(), first);
+
+    // A changed value is written, and then a flush of the same is not.
+    store.setBool("isMusicOn", false);
+    ASSERT_TRUE(store.flush());
+    const auto second = inode();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(inode(), second);
+
+    // Removed or changed by someone else since: written again whole.
+    const std::string ours = readFile(file);
+    fs::remove(file);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(file), ours);
+    writeFile(file, "{\"isMusicOn\": true}\n");
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(file), ours);
+
+    // A file in some other layout is written once in ours.
+    writeFile(file, "{\"isMusicOn\":false}");
+    Store other;
+    other.setFile(file.string());
+    ASSERT_TRUE(other.flush());
+    EXPECT_EQ(readFile(file), ours);
+}
+
 TEST_F(StoreTest, EverySetAndFlushIsTraced) {
     std::vector<std::string> lines;
     engine::trace::setSink([&](std::string_view line) { lines.emplace_back(line); });

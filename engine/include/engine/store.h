@@ -14,10 +14,12 @@
 // the default; the stored value stays. Not thread-safe: use it from the game thread only.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <variant>
 
 namespace engine {
@@ -52,7 +54,9 @@ public:
     // Writes every value to the file, through "<file>.tmp" in the same folder. Floats read
     // back bit for bit. Returns false (and logs one line why) when it could not; the values in
     // memory stay, and the old file is left untouched unless only the final folder sync
-    // failed. With no file chosen it writes nothing and returns true.
+    // failed. With no file chosen it writes nothing and returns true. A file that already
+    // holds exactly what would be written (as this store read or wrote it, and not touched
+    // since) is left as it is: a flush waits for the disk, and the game flushes on every launch.
     bool flush();
 
     // Every boolean and float in key order (for the runner's dump).
@@ -65,6 +69,17 @@ private:
     void startAfresh(const std::string& why);
     std::string serialized() const;
     void reportWrongKind(const std::string& key, const char* wanted) const;
+
+    // The file as this store last read or wrote it in its own serialized form: the text, and
+    // the file's inode, size and modification time then (which any other write changes).
+    using Stamp = std::tuple<std::uint64_t, std::uint64_t, std::int64_t>;
+    struct Saved {
+        std::string text;
+        Stamp stamp;
+    };
+    std::optional<Saved> saved_;
+    void rememberSaved(std::string text);
+    bool stillSaved(const std::string& text) const;
 
     std::string file_;
     std::map<std::string, Value> values_;

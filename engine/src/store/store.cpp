@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -221,7 +222,33 @@ void Store::setFloat(const std::string& key, float value) {
 bool Store::flush() {
     if (trace::enabled()) trace::emit("store flush");
     if (file_.empty()) return true;
-    return writeAtomically(file_, serialized());
+    std::string text = serialized();
+    if (stillSaved(text)) return true;
+    if (!writeAtomically(file_, text)) return false;
+    rememberSaved(std::move(text));
+    return true;
+}
+
+namespace {
+// What stat() says of `path` that changes when anything writes or replaces it; nothing when it
+// is not there.
+std::optional<std::tuple<std::uint64_t, std::uint64_t, std::int64_t>> stampOf(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return std::tuple{static_cast<std::uint64_t>(info.st_ino), static_cast<std::uint64_t>(info.st_size),
+                      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+}  // namespace
+
+void Store::rememberSaved(std::string text) {
+    saved_.reset();
+    if (const auto stamp = stampOf(file_)) saved_ = Saved{std::move(text), *stamp};
+}
+
+bool Store::stillSaved(const std::string& text) const {
+    if (!saved_ || saved_->text != text) return false;
+    const auto stamp = stampOf(file_);
+    return stamp && *stamp == saved_->stamp;
 }
 
 std::string Store::serialized() const {
@@ -239,6 +266,7 @@ std::string Store::serialized() const {
 }
 
 void Store::reset() {
+    saved_.reset();
     file_.clear();
     values_.clear();
     others_.clear();
@@ -246,6 +274,7 @@ void Store::reset() {
 }
 
 void Store::load() {
+    saved_.reset();
     values_.clear();
     others_.clear();
     reported_.clear();
@@ -274,6 +303,7 @@ void Store::load() {
             others_[key] = value.dump();
         }
     }
+    if (serialized() == text) rememberSaved(std::move(text));
 }
 
 void Store::startAfresh(const std::string& why) {
@@ -282,7 +312,7 @@ void Store::startAfresh(const std::string& why) {
         file_.clear();
         return;
     }
-    writeAtomically(file_, serialized());
+    if (std::string text = serialized(); writeAtomically(file_, text)) rememberSaved(std::move(text));
 }
 
 }  // namespace engine
