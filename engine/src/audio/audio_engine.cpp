@@ -1,12 +1,12 @@
 #include "engine/audio.h"
 
 #include "decoder.h"
+#include "mixer.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +19,13 @@
 namespace engine {
 
 namespace {
+
+// The mixer's functions. Every call to them is made while a device is open, and a device opens
+// only once the mixer has loaded.
+const audio::Mixer& mix() {
+    std::string unused;
+    return *audio::mixer(unused);
+}
 
 // Music that SDL2_mixer cannot stream (AAC) plays as a decoded chunk on this channel, which
 // effects never use.
@@ -39,7 +46,7 @@ struct Sound {
     Sound(const Sound&) = delete;
     Sound& operator=(const Sound&) = delete;
     ~Sound() {
-        if (chunk) Mix_FreeChunk(chunk);
+        if (chunk) mix().FreeChunk(chunk);
     }
 };
 
@@ -52,7 +59,7 @@ SDL_RWops* openStream(const std::string& path) { return SDL_RWFromFile(path.c_st
 // then libav in the device's format for what SDL2_mixer cannot read (AAC). Returns the error.
 std::string loadSound(const std::string& path, const audio::PcmFormat& format, Sound& sound) {
     if (SDL_RWops* rw = openStream(path)) {
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 0);
+        Mix_Chunk* chunk = mix().LoadWAV_RW(rw, 0);
         SDL_RWclose(rw);
         if (chunk) {
             // A truncated file can "load" with no samples at all.
@@ -60,15 +67,15 @@ std::string loadSound(const std::string& path, const audio::PcmFormat& format, S
                 sound.chunk = chunk;
                 return {};
             }
-            Mix_FreeChunk(chunk);
+            mix().FreeChunk(chunk);
         }
     }
     audio::DecodedPcm decoded = audio::decodeFile(path, format);
     if (!decoded.ok()) return decoded.error;
     if (decoded.samples.size() > std::numeric_limits<Uint32>::max()) return "too long";
     sound.pcm = std::move(decoded.samples);
-    sound.chunk = Mix_QuickLoad_RAW(sound.pcm.data(), static_cast<Uint32>(sound.pcm.size()));
-    if (!sound.chunk) return Mix_GetError();
+    sound.chunk = mix().QuickLoad_RAW(sound.pcm.data(), static_cast<Uint32>(sound.pcm.size()));
+    if (!sound.chunk) return SDL_GetError();
     return {};
 }
 
@@ -148,8 +155,8 @@ struct AudioEngine::Impl {
 
     void stopMusic() {
         if (music) {
-            Mix_HaltMusic();
-            Mix_FreeMusic(music);
+            mix().HaltMusic();
+            mix().FreeMusic(music);
             music = nullptr;
         }
         if (musicStream) {
@@ -157,7 +164,7 @@ struct AudioEngine::Impl {
             musicStream = nullptr;
         }
         if (musicOnChannel) {
-            Mix_HaltChannel(kMusicChannel);
+            mix().HaltChannel(kMusicChannel);
             musicOnChannel = false;
         }
     }
@@ -172,9 +179,9 @@ struct AudioEngine::Impl {
         if (!path) return false;
         if ((musicStream = openStream(*path))) {
             // Loaded by content: Mix_LoadMUS would trust the extension.
-            music = Mix_LoadMUS_RW(musicStream, 0);
-            if (music && Mix_MusicDuration(music) == 0.0) {  // truncated to nothing
-                Mix_FreeMusic(music);
+            music = mix().LoadMUS_RW(musicStream, 0);
+            if (music && mix().MusicDuration(music) == 0.0) {  // truncated to nothing
+                mix().FreeMusic(music);
                 music = nullptr;
             }
             if (!music) {
@@ -183,17 +190,17 @@ struct AudioEngine::Impl {
             }
         }
         if (music) {
-            Mix_VolumeMusic(mixerVolume(state.musicVolume));
-            if (Mix_PlayMusic(music, loops) == 0) return true;
-            reportUndecodable(file, Mix_GetError());
+            mix().VolumeMusic(mixerVolume(state.musicVolume));
+            if (mix().PlayMusic(music, loops) == 0) return true;
+            reportUndecodable(file, SDL_GetError());
             stopMusic();
             return false;
         }
         Sound* s = sound(file);
         if (!s) return false;
-        Mix_Volume(kMusicChannel, mixerVolume(state.musicVolume));
-        if (Mix_PlayChannel(kMusicChannel, s->chunk, loops) < 0) {
-            reportUndecodable(file, Mix_GetError());
+        mix().Volume(kMusicChannel, mixerVolume(state.musicVolume));
+        if (mix().PlayChannel(kMusicChannel, s->chunk, loops) < 0) {
+            reportUndecodable(file, SDL_GetError());
             return false;
         }
         musicOnChannel = true;
@@ -201,23 +208,23 @@ struct AudioEngine::Impl {
     }
 
     void pauseMusic() {
-        if (music) Mix_PauseMusic();
-        if (musicOnChannel) Mix_Pause(kMusicChannel);
+        if (music) mix().PauseMusic();
+        if (musicOnChannel) mix().Pause(kMusicChannel);
     }
 
     // A channel for a new effect: the first idle one after kMusicChannel, adding channels when
     // every one is busy.
     int freeChannel() {
         for (int c = kMusicChannel + 1; c < static_cast<int>(channels.size()); ++c)
-            if (!Mix_Playing(c)) return c;
+            if (!mix().Playing(c)) return c;
         const int first = static_cast<int>(channels.size());
-        if (Mix_AllocateChannels(first * 2) != first * 2) return -1;
+        if (mix().AllocateChannels(first * 2) != first * 2) return -1;
         channels.resize(static_cast<std::size_t>(first) * 2);
         return first;
     }
 
     void applyEffectVolume(int c) {
-        Mix_Volume(c,
+        mix().Volume(c,
                    mixerVolume(state.effectsVolume * channels[static_cast<std::size_t>(c)].gain));
     }
 
@@ -232,8 +239,8 @@ struct AudioEngine::Impl {
         channels[static_cast<std::size_t>(c)] = {handle, unitRange(gain)};
         applyEffectVolume(c);
         const float side = std::isnan(pan) ? 0.0f : pan;
-        Mix_SetPanning(c, panLevel(1.0f - side), panLevel(1.0f + side));
-        if (Mix_PlayChannel(c, s->chunk, loopEffect ? -1 : 0) < 0) {
+        mix().SetPanning(c, panLevel(1.0f - side), panLevel(1.0f + side));
+        if (mix().PlayChannel(c, s->chunk, loopEffect ? -1 : 0) < 0) {
             channels[static_cast<std::size_t>(c)] = {};
             return false;
         }
@@ -248,22 +255,26 @@ struct AudioEngine::Impl {
 
     bool open() {
         if (device) return true;
+        if (std::string why; !audio::mixer(why)) {
+            log("No sound device: %s", why.c_str());
+            return false;
+        }
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             log("No sound device: %s", SDL_GetError());
             return false;
         }
-        Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
-            log("No sound device: %s", Mix_GetError());
-            Mix_Quit();
+        mix().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+        if (mix().OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
+            log("No sound device: %s", SDL_GetError());
+            mix().Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return false;
         }
         int rate = 0, channelCount = 0;
         Uint16 sampleFormat = 0;
-        Mix_QuerySpec(&rate, &sampleFormat, &channelCount);
+        mix().QuerySpec(&rate, &sampleFormat, &channelCount);
         format = {rate, channelCount, sampleFormat};
-        channels.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), {});
+        channels.assign(static_cast<std::size_t>(mix().AllocateChannels(kInitialChannels)), {});
         device = true;
         if (state.music && (state.playing || state.paused)) {
             if (!startMusic()) {
@@ -277,11 +288,11 @@ struct AudioEngine::Impl {
 
     void close() {
         if (!device) return;
-        Mix_HaltChannel(-1);
+        mix().HaltChannel(-1);
         stopMusic();
         sounds.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+        mix().CloseAudio();
+        mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         channels.clear();
         device = false;
@@ -325,8 +336,8 @@ void AudioEngine::resumeBackgroundMusic() {
     d.state.paused = false;
     d.state.playing = true;
     if (!d.device) return;
-    if (d.music) Mix_ResumeMusic();
-    if (d.musicOnChannel) Mix_Resume(kMusicChannel);
+    if (d.music) mix().ResumeMusic();
+    if (d.musicOnChannel) mix().Resume(kMusicChannel);
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
@@ -334,8 +345,8 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
     Impl& d = *impl_;
     d.state.musicVolume = unitRange(volume);
     if (!d.device) return;
-    Mix_VolumeMusic(mixerVolume(d.state.musicVolume));
-    Mix_Volume(kMusicChannel, mixerVolume(d.state.musicVolume));
+    mix().VolumeMusic(mixerVolume(d.state.musicVolume));
+    mix().Volume(kMusicChannel, mixerVolume(d.state.musicVolume));
 }
 
 float AudioEngine::backgroundMusicVolume() const { return impl_->state.musicVolume; }
@@ -370,7 +381,7 @@ void AudioEngine::stopEffect(unsigned handle) {
         if (channel.handle != handle) continue;
         // A channel that finished and was given to a later effect carries that effect's handle,
         // so this only ever halts the effect that was asked for (or an idle channel).
-        Mix_HaltChannel(c);
+        mix().HaltChannel(c);
         channel = {};
         return;
     }
@@ -381,11 +392,11 @@ AudioEngine::State AudioEngine::state() const { return impl_->state; }
 void AudioEngine::reset() {
     Impl& d = *impl_;
     if (d.device) {
-        Mix_HaltChannel(-1);
+        mix().HaltChannel(-1);
         d.stopMusic();
         std::fill(d.channels.begin(), d.channels.end(), Impl::Channel{});
-        Mix_VolumeMusic(MIX_MAX_VOLUME);
-        Mix_Volume(kMusicChannel, MIX_MAX_VOLUME);
+        mix().VolumeMusic(MIX_MAX_VOLUME);
+        mix().Volume(kMusicChannel, MIX_MAX_VOLUME);
     }
     d.sounds.clear();
     d.checked.clear();
