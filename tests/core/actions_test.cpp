@@ -108,6 +108,17 @@ TEST_F(Actions, SequenceHandsOverWithLeftoverTimeAndStartStateOfEachPart) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 }
 
+TEST_F(Actions, APartEndingWithinRoundingOfItsEndHandsOverWithoutRunningTheNextBackwards) {
+    // The frame stops a hair short of the first part's end, which counts as its end: the second
+    // part starts at its beginning, not a little before it.
+    node->runAction(Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(1.0f, {0, 100})));
+    director->mainLoop(0.5 - 5e-7);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 10);
+    EXPECT_EQ(node->getPosition().y, 0);
+    director->mainLoop(0.5);
+    EXPECT_NEAR(node->getPosition().y, 50, 1e-3);
+}
+
 TEST_F(Actions, SpawnRunsTogetherAndLastsAsLongAsTheLongest) {
     node->runAction(Spawn::create(MoveBy::create(0.5f, {10, 0}), RotateTo::create(1.0f, 90)));
     advance(0.5);

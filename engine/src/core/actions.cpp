@@ -261,8 +261,13 @@ void Sequence::update(double t) {
         const double d = part.getDuration();
         if (d <= 0) {
             if (time + kTimeEpsilon >= start) part.update(1.0);
+        } else if (t == 1.0 && last) {
+            part.update(1.0);
         } else {
-            part.update(t == 1.0 && last ? 1.0 : (time - start) / d);
+            // A part taken over within rounding of its start begins there, not just before it;
+            // only the first part may run backwards.
+            const double progress = (time - start) / d;
+            part.update(current_ > 0 ? std::max(progress, 0.0) : progress);
         }
         return;
     }
