@@ -687,9 +687,12 @@ TEST_P(Render, BadInputIsLoggedOnceAndDrawsNothing) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// Pictures are autoreleased: the engine fixture drains them.
+class VisiblePart : public enginetest::EngineTest {};
+
 // What of a picture can show: the box around its texels of alpha above 0, one texel wider on
 // each side for the filter, in texture coordinates.
-TEST(VisiblePart, TheBoxHoldsEveryTexelThatIsNotClearAndOneMore) {
+TEST_F(VisiblePart, TheBoxHoldsEveryTexelThatIsNotClearAndOneMore) {
     struct Case {
         const char* what;
         std::vector<std::pair<int, int>> shown;  // texels (x, y) of alpha 128 in a 10 x 8 picture
@@ -718,7 +721,7 @@ TEST(VisiblePart, TheBoxHoldsEveryTexelThatIsNotClearAndOneMore) {
     EXPECT_TRUE(alphaFactsOf(*solid).visible.whole());
 }
 
-TEST(VisiblePart, AQuadIsCutOnlyWhereThatChangesNoPixel) {
+TEST_F(VisiblePart, AQuadIsCutOnlyWhereThatChangesNoPixel) {
     // A 100 x 80 quad at the origin showing its whole picture, upright.
     const auto quad = [](std::uint8_t alphaOfLast = 255) {
         const auto v = [](float x, float y, float u, float vv) {
