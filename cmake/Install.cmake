@@ -8,7 +8,11 @@ if(NOT TARGET glimmerparlor)
   return()
 endif()
 
-set_target_properties(glimmerparlor PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+# The build tree's executable has the same run path, lib/ there being a link to the game
+# library's folder: CMake would otherwise give it its build path padded with an empty entry (room
+# to rewrite it at install), and an empty entry makes the loader search the current folder.
+file(CREATE_LINK game ${PROJECT_BINARY_DIR}/lib SYMBOLIC)
+set_target_properties(glimmerparlor PROPERTIES INSTALL_RPATH "$ORIGIN/../lib" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS glimmerparlor RUNTIME DESTINATION bin)
 install(TARGETS glimmerparlor_game LIBRARY DESTINATION lib)
 # The AAC decoding module, beside the game library that loads it.

@@ -13,6 +13,12 @@ for f in bin/glimmerparlor lib/libglimmerparlor.so lib/libglimmerparlor-aac.so s
          share/icons/hicolor/256x256/apps/glimmerparlor.png; do
   [ -e "$scratch/first/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+# Both the built and the installed executable find libraries only where they lie: a run path
+# with an empty entry would make the loader search the current folder too.
+for exe in "$build/desktop/glimmerparlor" "$scratch/first/bin/glimmerparlor"; do
+  runpath=$(readelf -d "$exe" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  [ "$runpath" = '$ORIGIN/../lib' ] || { echo "$exe: run path \"$runpath\", not \$ORIGIN/../lib"; exit 1; }
+done
 mv "$scratch/first" "$scratch/moved"
 play_installed "$scratch/moved" "$scratch"
 echo "installed, moved and played"
