@@ -219,16 +219,16 @@ struct Renderer::Impl {
         return white;
     }
 
-    // GL drivers build a pipeline for each blend state the first time it draws (Mesa's
-    // llvmpipe compiles code for it, several milliseconds): a tiny quad in each state, drawn and
-    // finished at creation, keeps that out of the first frame. The caller clears afterwards.
-    // What is known once the SDL renderer is made.
+    // What is settled once the SDL renderer is made.
     void started() {
         SDL_RendererInfo info;
         trimsQuads = SDL_GetRendererInfo(renderer, &info) == 0 && std::string_view(info.name) != "software";
         warmUp();
     }
 
+    // GL drivers build a pipeline for each blend state the first time it draws (Mesa's
+    // llvmpipe compiles code for it, several milliseconds): a tiny quad in each state, drawn and
+    // finished at creation, keeps that out of the first frame. The caller clears afterwards.
     void warmUp() {
         SDL_Texture* t = whiteTexture();
         if (!t) return;
