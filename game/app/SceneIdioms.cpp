@@ -33,6 +33,8 @@ float fitScaleMean() { return (fitScaleX() + fitScaleY()) / 2; }
 
 Vec2 fitPoint(float x, float y) { return {fitScaleX() * x, fitScaleY() * y}; }
 
+Vec2 fitPoint(Vec2 p) { return fitPoint(p.x, p.y); }
+
 float timesFit(double k, float fit) { return static_cast<float>(k * fit); }
 
 std::string numberedPicture(const char* pattern, int a) {
@@ -45,6 +47,14 @@ std::string numberedPicture(const char* pattern, int a, int b) {
     char name[64];
     std::snprintf(name, sizeof name, pattern, a, b);
     return name;
+}
+
+Sprite* addFittedPicture(Node* parent, const std::string& file, Vec2 at, float scaleX, float scaleY, int z) {
+    Sprite* picture = Sprite::create(file);
+    picture->setPosition(fitPoint(at));
+    picture->setScale(scaleX, scaleY);
+    parent->addChild(picture, z);
+    return picture;
 }
 
 Sprite* stackInRow(ScrollView* row, const std::string& file, float& height, float gap) {

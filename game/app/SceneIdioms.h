@@ -25,8 +25,14 @@ float fitScaleY();
 float fitScaleMean();
 // A design position (x, y) as the screens write it: (fitScaleX · x, fitScaleY · y).
 engine::Vec2 fitPoint(float x, float y);
+engine::Vec2 fitPoint(engine::Vec2 p);
 // k × a fit factor, with k applied in double precision ("0.9 × fit").
 float timesFit(double k, float fit);
+
+// A picture of `file` added to `parent` at z `z`, centred on the design position `at` (fitted
+// as fitPoint does) and scaled by (scaleX, scaleY): how the screens place their pictures.
+engine::Sprite* addFittedPicture(engine::Node* parent, const std::string& file, engine::Vec2 at, float scaleX,
+                                 float scaleY, int z = 0);
 
 // A numbered picture's file name: a printf pattern ("P3_panel_%d_%d.png") filled with plain
 // decimal numbers.

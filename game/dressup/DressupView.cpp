@@ -61,7 +61,6 @@ constexpr float kRowCloseSeconds = 0.5f;
 constexpr float kRowOpenWait = 0.2f;
 constexpr float kRowOpenSeconds = 0.5f;
 
-Vec2 at(Vec2 p) { return fitPoint(p.x, p.y); }
 
 // Selector pulse: 0.3 s up to 1.1 × fit and 0.3 s back, round after round.
 std::unique_ptr<Repeat> selectorPulse() {
@@ -80,28 +79,21 @@ bool DressupView::init() {
     if (!Layer::init()) return false;
     registerScreenTouchListener(this);
 
-    _Bg = Sprite::create(kBackground);
-    _Bg->setPosition(at(kBackgroundAt));
-    _Bg->setScale(fitScaleX(), fitScaleY());
-    addChild(_Bg, 0);
+    _Bg = addFittedPicture(this, kBackground, kBackgroundAt, fitScaleX(), fitScaleY());
     addBackgroundShine(this);
 
     createCharacter();
 
-    _Panel = Sprite::create(kPanelPicture);
-    _Panel->setPosition(at(kPanelFrom));
-    _Panel->setScale(fitScaleX(), fitScaleY());
-    addChild(_Panel, 0);
+    _Panel = addFittedPicture(this, kPanelPicture, kPanelFrom, fitScaleX(), fitScaleY());
     // The ease wraps the wait as well: its backward part falls inside the wait, so the panel
     // stays put for the first 2 s and then comes in, arriving at 2.6 s.
     _Panel->runAction(EaseBackIn::create(
-        Sequence::create(DelayTime::create(kPanelWait), MoveTo::create(kPanelSlideSeconds, at(kPanelAt)))));
+        Sequence::create(DelayTime::create(kPanelWait), MoveTo::create(kPanelSlideSeconds, fitPoint(kPanelAt)))));
 
     for (int p = 1; p <= kPanels; ++p) {
-        _Panel_Thumb[p] = Sprite::create(numberedPicture(kSelectorPattern, p));
-        _Panel_Thumb[p]->setPosition(at({kSelectorX, kSelectorTopY - kSelectorSpacing * (p - 1)}));
-        _Panel_Thumb[p]->setScale(fitScaleX(), fitScaleY());
-        addChild(_Panel_Thumb[p], 0);
+        _Panel_Thumb[p] = addFittedPicture(this, numberedPicture(kSelectorPattern, p),
+                                           {kSelectorX, kSelectorTopY - kSelectorSpacing * (p - 1)}, fitScaleX(),
+                                           fitScaleY());
         const auto wait = static_cast<float>(kSelectorFirstWait + kSelectorWaitStep * (p - 1));
         _Panel_Thumb[p]->runAction(EaseBackOut::create(
             Sequence::create(DelayTime::create(wait),
@@ -113,11 +105,11 @@ bool DressupView::init() {
     _Panel_Scrolllayer[1]->runAction(ScaleTo::create(0, fitScaleMean()));
     _Panel_Thumb[1]->runAction(Sequence::create(DelayTime::create(kPulseWait), selectorPulse()));
 
-    _Sparkle = addEventParticle(this, at(kSparkleAt));
+    _Sparkle = addEventParticle(this, fitPoint(kSparkleAt));
 
     _Setting_Panel = SettingPanel::create();
     addChild(_Setting_Panel, kSettingPanelZ);
-    _Setting_Panel->setPosition(at(kSettingPanelAt));
+    _Setting_Panel->setPosition(fitPoint(kSettingPanelAt));
     return true;
 }
 
@@ -151,11 +143,8 @@ void DressupView::createCharacter() {
     addChild(_Character, 0);
 
     const auto part = [this](const std::string& picture, Vec2 position, double scale) {
-        Sprite* sprite = Sprite::create(picture);
-        sprite->setPosition(at(position));
-        sprite->setScale(timesFit(scale, fitScaleMean()));
-        _Character->addChild(sprite);
-        return sprite;
+        const float fitted = timesFit(scale, fitScaleMean());
+        return addFittedPicture(_Character, picture, position, fitted, fitted);
     };
     _Eye_White = part("P3_char_Eye-White.png", {358, 810}, kFit);
     _Eye_Ball = part(numberedPicture("makeup_use_item_2_%d.png", Eye_ball), {358, 809}, kMakeupOnFigure);

@@ -52,15 +52,10 @@ constexpr ItemLayer kOverCharacter[] = {
     {9, {378, 744}},  // head ornament
 };
 
-Vec2 at(Vec2 p) { return fitPoint(p.x, p.y); }
 
 // A picture of the layer at z 0, placed and scaled to fit.
 Sprite* addPicture(Layer* layer, const std::string& file, Vec2 position) {
-    Sprite* sprite = Sprite::create(file);
-    sprite->setPosition(at(position));
-    sprite->setScale(fitScaleMean());
-    layer->addChild(sprite, 0);
-    return sprite;
+    return addFittedPicture(layer, file, position, fitScaleMean(), fitScaleMean());
 }
 
 }  // namespace
@@ -74,34 +69,22 @@ bool MakeUp::init() {
     registerScreenTouchListener(this);
 
     const float fit = fitScaleMean();
-    _Bg = Sprite::create(kBackground);
-    _Bg->setPosition(at(kBackgroundAt));
-    _Bg->setScale(fit);
-    addChild(_Bg, 0);
+    _Bg = addFittedPicture(this, kBackground, kBackgroundAt, fit, fit);
     addBackgroundShine(this);
 
-    _Hand = Sprite::create(kHandPicture);
-    _Hand->setPosition(at(kHandAt));
-    _Hand->setScale(fit);
+    _Hand = addFittedPicture(this, kHandPicture, kHandAt, fit, fit, kHandZ);
     _Hand->setRotation(kHandRotation);
-    addChild(_Hand, kHandZ);
     const Vec2 hand = _Hand->getPosition();
     _Hand->runAction(RepeatForever::create(
         Sequence::create(MoveTo::create(kHandBobSeconds, {hand.x, hand.y + kHandBob}),
                          MoveTo::create(kHandBobSeconds, {hand.x, hand.y - kHandBob}))));
 
-    _Side_Panel = Sprite::create(kSidePanel);
-    _Side_Panel->setPosition(at(kSidePanelWaits));
-    _Side_Panel->setScale(fit);
-    addChild(_Side_Panel, kPanelZ);
+    _Side_Panel = addFittedPicture(this, kSidePanel, kSidePanelWaits, fit, fit, kPanelZ);
 
     Create_Character();
 
-    _Down_Panel = Sprite::create(kDownPanel);
-    _Down_Panel->setPosition(at(kDownPanelAt));
-    _Down_Panel->setScale(fit);
+    _Down_Panel = addFittedPicture(this, kDownPanel, kDownPanelAt, fit, fit, kPanelZ);
     _Down_Panel->setAnchorPoint(kDownPanelAnchor);
-    addChild(_Down_Panel, kPanelZ);
 
     Create_Main_Down_Scrolllayer();
     Create_All_Thumb_Scrolllayer();
@@ -111,7 +94,7 @@ bool MakeUp::init() {
 
     _Setting_Panel = SettingPanel::create();
     addChild(_Setting_Panel, kSettingPanelZ);
-    _Setting_Panel->setPosition(at(kSettingPanelAt));
+    _Setting_Panel->setPosition(fitPoint(kSettingPanelAt));
     return true;
 }
 

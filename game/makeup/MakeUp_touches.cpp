@@ -48,7 +48,7 @@ void MakeUp::tapTool(const Touch* touch) {
         if (_First_Tap == 1) {
             _First_Tap = 0;
             _Hand->setVisible(false);
-            _Side_Panel->runAction(MoveTo::create(kSidePanelSlideSeconds, fitPoint(kSidePanelIn.x, kSidePanelIn.y)));
+            _Side_Panel->runAction(MoveTo::create(kSidePanelSlideSeconds, fitPoint(kSidePanelIn)));
         }
         playEffect(kTapSound);
         _Tool[_Selected_Tool]->stopAllActions();  // it keeps the scale it has now

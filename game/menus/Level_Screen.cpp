@@ -35,7 +35,6 @@ constexpr float kSlideSeconds = 0.5f;
 constexpr float kHomeWait = 1.5f;
 constexpr Vec2 kHomeAt{70, 955};
 
-Vec2 at(Vec2 p) { return fitPoint(p.x, p.y); }
 
 }  // namespace
 
@@ -49,31 +48,25 @@ bool Level_Screen::init() {
     registerScreenTouchListener(this);
 
     const float fit = fitScaleMean();
-    _Level_Bg = Sprite::create(kBackground);
-    _Level_Bg->setPosition(at(kBackgroundAt));
-    _Level_Bg->setScale(fit);
-    addChild(_Level_Bg, 0);
+    _Level_Bg = addFittedPicture(this, kBackground, kBackgroundAt, fit, fit);
     addBackgroundShine(this);
 
     for (int n = 1; n <= 3; ++n) {
         _Level_Button[n] = Sprite::create(numberedPicture(kLevelButtonPattern, n));
-        _Level_Button[n]->setPosition(at(kLevelButtonPlaced));
+        _Level_Button[n]->setPosition(fitPoint(kLevelButtonPlaced));
         addChild(_Level_Button[n], 0);
         _Level_Button[n]->setScale(fit);
-        _Level_Button[n]->setPosition(at(kLevelButtonPlaced));
+        _Level_Button[n]->setPosition(fitPoint(kLevelButtonPlaced));
     }
     for (int n = 1; n <= 3; ++n)
-        _Level_Button[n]->runAction(Sequence::create(MoveTo::create(0, at(kLevelEntry[n].start)),
+        _Level_Button[n]->runAction(Sequence::create(MoveTo::create(0, fitPoint(kLevelEntry[n].start)),
                                                      DelayTime::create(kLevelWait),
-                                                     MoveTo::create(kSlideSeconds, at(kLevelEntry[n].rest))));
+                                                     MoveTo::create(kSlideSeconds, fitPoint(kLevelEntry[n].rest))));
 
-    _Home_Button = Sprite::create(kHomeButton);
-    _Home_Button->setPosition(at(kHomeFrom));
-    _Home_Button->setScale(fit);
-    addChild(_Home_Button, 0);
-    _Home_Button->runAction(Sequence::create(DelayTime::create(kHomeWait), MoveTo::create(kSlideSeconds, at(kHomeAt))));
+    _Home_Button = addFittedPicture(this, kHomeButton, kHomeFrom, fit, fit);
+    _Home_Button->runAction(Sequence::create(DelayTime::create(kHomeWait), MoveTo::create(kSlideSeconds, fitPoint(kHomeAt))));
 
-    _Level_Particle = addEventParticle(this, at(kParticleAt));
+    _Level_Particle = addEventParticle(this, fitPoint(kParticleAt));
     return true;
 }
 

@@ -54,14 +54,9 @@ constexpr float kTouchOnDelay = 1.0f;
 
 constexpr const char* kTitleVoice = "title_voice.mp3";
 
-Vec2 at(Vec2 p) { return fitPoint(p.x, p.y); }
 
 Sprite* addSprite(Layer* layer, const char* picture, Vec2 position, float scale) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(at(position));
-    s->setScale(scale);
-    layer->addChild(s, 0);
-    return s;
+    return addFittedPicture(layer, picture, position, scale, scale);
 }
 
 }  // namespace
@@ -84,7 +79,7 @@ bool Main_Screen::init() {
     _Play_Button = addSprite(this, kPlayButton, kPlayFrom, 0 * fit);
     _Sound_Button = addSprite(this, kSoundOn, kSoundFrom, 0 * fit);
     _More_Button = addSprite(this, kMoreButton, kMoreFrom, 0 * fit);
-    _Title_Particle = addEventParticle(this, at(kParticleAt));
+    _Title_Particle = addEventParticle(this, fitPoint(kParticleAt));
     _More_Button->runAction(RepeatForever::create(
         Animate::create({"more2.png", "more3.png", "more1.png"}, kMoreFrameSeconds)));
     if (!isMusicOn) _Sound_Button->setTexture(kSoundOff);
@@ -97,19 +92,19 @@ bool Main_Screen::init() {
 void Main_Screen::Entery_Effect() {
     const float fit = fitScaleMean();
     _Play_Button->runAction(Sequence::create(ScaleTo::create(kGrowSeconds, fit),
-                                             MoveTo::create(kSlideSeconds, at(kPlayAt))));
+                                             MoveTo::create(kSlideSeconds, fitPoint(kPlayAt))));
     _Play_Button->runAction(RepeatForever::create(Sequence::create(
         DelayTime::create(kBounceDelay), ScaleTo::create(kGrowSeconds, timesFit(kPlaySwell, fit)),
-        ScaleTo::create(kGrowSeconds, fit), JumpTo::create(kPlayJumpSeconds, at(kPlayAt), kPlayJumpHeight, kJumps))));
+        ScaleTo::create(kGrowSeconds, fit), JumpTo::create(kPlayJumpSeconds, fitPoint(kPlayAt), kPlayJumpHeight, kJumps))));
     _Sound_Button->runAction(Sequence::create(ScaleTo::create(kGrowSeconds, fit),
-                                              MoveTo::create(kSlideSeconds, at(kSoundAt))));
+                                              MoveTo::create(kSlideSeconds, fitPoint(kSoundAt))));
     _More_Button->runAction(Sequence::create(ScaleTo::create(kGrowSeconds, fit),
-                                             MoveTo::create(kSlideSeconds, at(kMoreAt))));
-    _Title_Text->runAction(Sequence::create(MoveTo::create(kSlideSeconds, at(kTitleTextAt))));
+                                             MoveTo::create(kSlideSeconds, fitPoint(kMoreAt))));
+    _Title_Text->runAction(Sequence::create(MoveTo::create(kSlideSeconds, fitPoint(kTitleTextAt))));
     _Title_Text->runAction(RepeatForever::create(Sequence::create(
-        DelayTime::create(kBounceDelay), JumpTo::create(kTitleJumpSeconds, at(kTitleTextAt), kTitleJumpHeight, kJumps),
+        DelayTime::create(kBounceDelay), JumpTo::create(kTitleJumpSeconds, fitPoint(kTitleTextAt), kTitleJumpHeight, kJumps),
         ScaleTo::create(kGrowSeconds, timesFit(kTitleBreath, fit)), ScaleTo::create(kGrowSeconds, fit))));
-    _Title_Character->runAction(Sequence::create(MoveTo::create(kSlideSeconds, at(kCharacterAt))));
+    _Title_Character->runAction(Sequence::create(MoveTo::create(kSlideSeconds, fitPoint(kCharacterAt))));
 }
 
 void Main_Screen::Set_TouchOn() { setTouchEnabled(true); }

@@ -46,7 +46,7 @@ bool SettingPanel::init() {
         _Setting_Item[i] = MenuItemImage::create(picture, picture, [this](MenuItemImage* b) { settingAction(b); });
         _Setting_Item[i]->setScale(fitScaleMean());
         _Setting_Item[i]->setTag(kSettingTag + i);
-        _Setting_Item[i]->setPosition(fitPoint(kButtonsAt.x, kButtonsAt.y));
+        _Setting_Item[i]->setPosition(fitPoint(kButtonsAt));
         if (i > 0) {
             _Setting_Item[i]->setVisible(false);
             _Setting_Item[i]->setEnabled(false);

@@ -23,7 +23,7 @@ bool SplashScreen::init() {
     // Stretched over the whole design space whatever the picture's size, each axis on its own.
     splash->setScaleX(screenSize.width / splash->getContentSize().width);
     splash->setScaleY(screenSize.height / splash->getContentSize().height);
-    splash->setPosition(fitPoint(kSplashPosition.x, kSplashPosition.y));
+    splash->setPosition(fitPoint(kSplashPosition));
     addChild(splash, 0);
     scheduleOnce([this] { gotoHome(); }, kShowSeconds, kGotoHomeKey);
     return true;

@@ -33,8 +33,6 @@ constexpr Vec2 kShowerOffset{-50, 0};
 constexpr Vec2 kSprayAtPick{-70, 175};
 constexpr Vec2 kSprayAtMove{-70, 165};
 
-Vec2 fitted(Vec2 offset) { return fitPoint(offset.x, offset.y); }
-
 bool isShower(int id) { return id == 2 || id == 8 || id == 11; }
 bool isTowel(int id) { return id == 3 || id == 9 || id == 12; }
 // The held tool of an id: the eye pads are both tool 10.
@@ -172,7 +170,7 @@ bool Spa_view::pageArrow(Vec2 point) {
         pressed->runAction(pressPulseMean());
         const int page = _Tool_Tray->getTag() + arrow.step;
         _Tool_Tray->setTag(page);
-        _Tool_Tray->runAction(MoveBy::create(kPageSlideSeconds, fitted({-kPageWidth * static_cast<float>(arrow.step), 0})));
+        _Tool_Tray->runAction(MoveBy::create(kPageSlideSeconds, fitPoint({-kPageWidth * static_cast<float>(arrow.step), 0})));
         if (page == arrow.endPage) pressed->setOpacity(kDimmed);
         return true;
     }
@@ -191,7 +189,7 @@ void Spa_view::pickTool(Vec2 trayPoint, Vec2 charPoint) {
         _Selected_Tool = row.id;
         if (Sprite* hidden = row.hides.of(*this)) hidden->setOpacity(kGone);
         if (row.holds) {
-            const Vec2 offset = row.lift == Lift::ByFitX ? row.offset * fitScaleX() : fitted(row.offset);
+            const Vec2 offset = row.lift == Lift::ByFitX ? row.offset * fitScaleX() : fitPoint(row.offset);
             _Use_Tool[row.holds]->setPosition(charPoint + offset);
         }
         return;
@@ -202,8 +200,8 @@ void Spa_view::pickTail(Vec2 charPoint) {
     const int id = _Selected_Tool;
     if (isShower(id)) {
         _P_Tool[id]->setOpacity(kGone);
-        _Use_Tool[id]->setPosition(charPoint + fitted(kShowerOffset));
-        _Shower_Particle->setPosition(_Touch_Point + fitted(kSprayAtPick));
+        _Use_Tool[id]->setPosition(charPoint + fitPoint(kShowerOffset));
+        _Shower_Particle->setPosition(_Touch_Point + fitPoint(kSprayAtPick));
         if (!_Is_Drop_Animating) resetWaterDropAnimation();
     } else if (isTowel(id)) {
         _P_Tool[id]->setOpacity(kGone);
@@ -237,9 +235,9 @@ void Spa_view::moveHeldTool(Vec2 charPoint) {
     };
     for (const MoveRow& row : kMoveRows) {
         if (!row.ids.contain(_Selected_Tool)) continue;
-        _Use_Tool[toolOf(_Selected_Tool)]->setPosition(charPoint + fitted(row.offset));
-        if (row.spray) _Shower_Particle->setPosition(_Touch_Point + fitted(kSprayAtMove));
-        if (row.tip) _Tool_Tip->setPosition(charPoint + fitted(row.tipOffset));
+        _Use_Tool[toolOf(_Selected_Tool)]->setPosition(charPoint + fitPoint(row.offset));
+        if (row.spray) _Shower_Particle->setPosition(_Touch_Point + fitPoint(kSprayAtMove));
+        if (row.tip) _Tool_Tip->setPosition(charPoint + fitPoint(row.tipOffset));
         (this->*row.rule)();
         return;
     }

@@ -202,7 +202,7 @@ Node* buildRow(Spa_view& spa, const Row& row, const char* file, Vec2 trayAt, Vec
     }
     if (row.anchor) node->setAnchorPoint(*row.anchor);
     switch (row.place) {
-        case Place::Fitted: node->setPosition(fitPoint(row.at.x, row.at.y)); break;
+        case Place::Fitted: node->setPosition(fitPoint(row.at)); break;
         case Place::Local: node->setPosition(row.at); break;
         case Place::Tray: node->setPosition(trayAt); break;
         case Place::Parked: node->setPosition(parked); break;
@@ -235,7 +235,7 @@ bool Spa_view::init() {
     _Sparkle->stopSystem();
     build(3, 9);
 
-    for (int i = 1; i <= kTrayTools; ++i) _Tray_Pos[i] = fitPoint(kTrayPos[i].x, kTrayPos[i].y);
+    for (int i = 1; i <= kTrayTools; ++i) _Tray_Pos[i] = fitPoint(kTrayPos[i]);
     build(10, 12);
     buildTrayTools();
 
@@ -307,6 +307,6 @@ void Spa_view::placeSettingPanel() {
     _Setting_Panel = SettingPanel::create();
     addChild(_Setting_Panel, kPanelZ);
     _Setting_Panel->setGlobalZOrder(kPanelGlobalZ);
-    _Setting_Panel->setPosition(fitPoint(kPanelAt.x, kPanelAt.y));
+    _Setting_Panel->setPosition(fitPoint(kPanelAt));
     _Setting_Panel->_Open_Direction = kPanelOpensDownward;
 }
