@@ -20,10 +20,7 @@ protected:
 
     // From launch to the first frame of the spa; the trace and the log start empty there.
     void openSpa() {
-        launchToTitle();
-        advance(2.0);
-        tapPicture("mainscreen_Play-Button.png");
-        ASSERT_EQ(screenName(), "Level_Screen");
+        launchToLevelSelect();
         advance(2.0);  // the level buttons have slid in
         tapPicture("Level_3.png");
         ASSERT_EQ(screenName(), "Spa_view");
