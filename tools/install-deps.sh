@@ -12,7 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libpugixml-dev zlib1g-dev nlohmann-json3-dev
   libcairo2-dev libjpeg-dev libpng-dev libfreetype-dev fonts-dejavu-core
-  libgl1-mesa-dri libegl-mesa0
+  libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev
