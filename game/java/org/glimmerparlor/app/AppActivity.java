@@ -51,6 +51,12 @@ public class AppActivity {
     /** Opens the share sheet for the picture at {@code path}; reports back through saveShareCallback. */
     public static void sharePhoto(String path) { record("sharePhoto:" + path); }
 
+    /**
+     * Opens a web address for the game (its more-games link). A phone host asks a grown-up first;
+     * this one records "openURL:" and the address.
+     */
+    public static void openURL(String url) { record("openURL:" + url); }
+
     // --- implemented by the library ----------------------------------------------------------
 
     /** Squashes the game's view vertically to {@code ratio} (while an ad covers part of it). */
