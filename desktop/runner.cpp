@@ -466,7 +466,8 @@ private:
     bool background_ = false;
     bool closed_ = false;
     std::uint32_t seed_ = 0;  // the seed actually used
-    StepClock stepClock_{60, 250'000'000};  // 1/60 s steps; a stall beyond 0.25 s is forgotten
+    // 1/60 s steps; a stall beyond the director's longest step is forgotten.
+    StepClock stepClock_{60, static_cast<std::int64_t>(engine::Director::kMaxFrameStep * 1e9)};
 };
 
 }  // namespace

@@ -37,6 +37,22 @@ void rememberHost(JNIEnv* env, jobject host) {
     env->DeleteLocalRef(hostClass);
 }
 
+// Stores, persists and applies the ratio the host asked for (on the game thread).
+void applyViewScale(float ratio) {
+    // A ratio of 0 would squash the scene to a line nobody can tap, and NaN or infinity has no
+    // place in the store: such a ratio is ignored and the one kept before stays.
+    if (!(std::isfinite(ratio) && ratio > 0.0f)) {
+        log("SCALE AD ignored: %f is no finite positive ratio; keeping %f", static_cast<double>(ratio),
+            static_cast<double>(viewScaleRatio));
+        return;
+    }
+    viewScaleRatio = ratio;
+    Store::shared().setFloat("AdScaleRatio", viewScaleRatio);
+    Store::shared().flush();
+    CommanBridge::resetViewScale1();
+    log("SCALE AD = %f", static_cast<double>(viewScaleRatio));
+}
+
 }  // namespace
 
 void CommanBridge::loadBannerAd() {}
@@ -79,26 +95,19 @@ void CommanBridge::resetViewScale1() {
 
 extern "C" {
 
+// Both callbacks may come from any Java thread (an ad network calls back on its own): what they
+// do is queued for the game thread and done there with the next frame's input, so that the
+// ratio, the store and the running scene are only ever touched from that thread.
+
 JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_resetViewScale(JNIEnv* env, jobject thiz,
                                                                             jfloat ratio) {
     rememberHost(env, thiz);
-    // A ratio of 0 would squash the scene to a line nobody can tap, and NaN or infinity has no
-    // place in the store: such a ratio is ignored and the one kept before stays.
-    if (!(std::isfinite(ratio) && ratio > 0.0f)) {
-        log("SCALE AD ignored: %f is no finite positive ratio; keeping %f", static_cast<double>(ratio),
-            static_cast<double>(viewScaleRatio));
-        return;
-    }
-    viewScaleRatio = ratio;
-    Store::shared().setFloat("AdScaleRatio", viewScaleRatio);
-    Store::shared().flush();
-    CommanBridge::resetViewScale1();
-    log("SCALE AD = %f", static_cast<double>(viewScaleRatio));
+    Director::getInstance()->runOnGameThread([ratio] { applyViewScale(ratio); });
 }
 
 JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_saveShareCallback(JNIEnv* env, jobject thiz) {
     rememberHost(env, thiz);
-    log("Share Done");
+    Director::getInstance()->runOnGameThread([] { log("Share Done"); });
 }
 
 }  // extern "C"

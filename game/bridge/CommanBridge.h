@@ -30,7 +30,8 @@ public:
     static void resetViewScale1();
 };
 
-// The host's callbacks: native methods of the host activity class.
+// The host's callbacks: native methods of the host activity class. Any thread may call them;
+// they take effect on the game thread in the next frame that runs, with its input.
 extern "C" {
 // Stores, persists ("AdScaleRatio") and applies the view scale the host asks for.
 JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_resetViewScale(JNIEnv* env, jobject thiz,

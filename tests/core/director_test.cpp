@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "engine/actions.h"
 #include "engine/event.h"
 #include "engine/touch.h"
@@ -70,6 +74,37 @@ TEST_F(DirectorTest, AReplacementTakesEffectBeforeTheNextFramesInput) {
     EXPECT_EQ(director->getRunningScene(), next);
     EXPECT_EQ(newLayer->touches, 1);  // ...so its input reached the new one
     EXPECT_FALSE(newGone);
+}
+
+TEST_F(DirectorTest, WorkFromAnotherThreadRunsInTheNextFrameAfterItsSwitchInOrderWithInput) {
+    bool oldGone = false, newGone = false;
+    Probe* oldLayer = Probe::create(&oldGone);
+    run(sceneWith(oldLayer));
+    Probe* newLayer = Probe::create(&newGone);
+    Scene* next = sceneWith(newLayer);
+    director->replaceScene(next);
+
+    std::vector<std::string> seen;  // what the work saw, on the game thread
+    std::thread([&] {
+        director->runOnGameThread([&] { seen.push_back("first, touches " + std::to_string(newLayer->touches)); });
+    }).join();
+    view->handleTouches(TouchPhase::Began, {{0, {10, 10}}});
+    director->runOnGameThread([&] {
+        seen.push_back(std::string(director->getRunningScene() == next ? "new" : "old") + " scene, touches " +
+                       std::to_string(newLayer->touches));
+    });
+    EXPECT_TRUE(seen.empty()) << "nothing runs before the frame";
+    frame();
+    EXPECT_EQ(seen, (std::vector<std::string>{"first, touches 0", "new scene, touches 1"}));
+
+    // While the animation is stopped the work waits for the next frame that runs.
+    director->stopAnimation();
+    director->runOnGameThread([&] { seen.push_back("after the pause"); });
+    frames(3);
+    EXPECT_EQ(seen.size(), 2u);
+    director->startAnimation();
+    frame();
+    EXPECT_EQ(seen.back(), "after the pause");
 }
 
 TEST_F(DirectorTest, StoppedAnimationFreezesTimeWithoutAJumpAfterwards) {

@@ -2,6 +2,8 @@
 // the library calls the host's static methods, and the host calls the library's natives.
 #include <jni.h>
 
+#include <array>
+
 #include "app/Globals.h"
 #include "bridge/CommanBridge.h"
 #include "engine/jni.h"
@@ -73,10 +75,17 @@ protected:
         ASSERT_FALSE(env->ExceptionCheck());
         env->DeleteLocalRef(activity);
     }
+    // The host's callbacks take effect on the game thread with the next frame's input: each of
+    // these calls one, then runs that frame.
     void resetViewScale(float ratio) {
         jvalue arg;
         arg.f = ratio;
         hostCalls("resetViewScale", "(F)V", &arg);
+        frame();
+    }
+    void saveShareCallback() {
+        hostCalls("saveShareCallback", "()V");
+        frame();
     }
 
     JNIEnv* env = nullptr;
@@ -112,7 +121,9 @@ TEST_F(HostedGame, LevelSelectAsksForAnAdOneSecondAfterItStartsUnlessLeftSooner)
 
 TEST_F(HostedGame, TheHostSquashesTheRunningSceneAndTheRatioIsKept) {
     launchToTitle();
-    resetViewScale(0.8f);
+    hostCalls("resetViewScale", "(F)V", std::array{jvalue{.f = 0.8f}}.data());
+    EXPECT_EQ(viewScaleRatio, 1.0f) << "applied before the game thread's next frame";
+    frame();
     EXPECT_EQ(viewScaleRatio, 0.8f);
     EXPECT_EQ(Store::shared().getFloat("AdScaleRatio"), 0.8f);
     EXPECT_EQ(traced("store ").back(), "store flush");
@@ -155,20 +166,23 @@ TEST_F(HostedGame, ARatioThatIsNoFinitePositiveNumberIsIgnoredAndTheKeptOneStays
 
 TEST_F(HostedGame, AShareCallbackOnlyLogs) {
     launchToTitle();
-    hostCalls("saveShareCallback", "()V");
-    hostCalls("saveShareCallback", "()V");
+    saveShareCallback();
+    saveShareCallback();
     EXPECT_EQ(log.count("Share Done"), 2);
     EXPECT_EQ(screenName(), "Main_Screen");
 }
 
 TEST_F(HostedGame, TheViewScaleBeforeAnySceneRunsIsKeptButScalesNothing) {
-    launch();
+    // Queued callbacks run after the frame's scene switch, so the splash is already there in the
+    // first frame after launch: only a host calling back before the launch finds no scene.
     resetViewScale(0.5f);
     EXPECT_EQ(viewScaleRatio, 0.5f);
     EXPECT_EQ(Store::shared().getFloat("AdScaleRatio"), 0.5f);
     EXPECT_EQ(log.count("SCALE AD = 0.500000"), 1);
+    launch();
     advance(1.5);
     EXPECT_EQ(Director::getInstance()->getRunningScene()->getScaleY(), 1.0f);
+    EXPECT_EQ(viewScaleRatio, 0.5f);
 }
 
 TEST_F(HostedGame, AHostLackingAMethodGetsNoCallAndNothingBreaks) {

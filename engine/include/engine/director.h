@@ -1,8 +1,9 @@
 // The director: runs scenes, owns the view and drives the frame loop.
 //
-// One frame (mainLoop): switch scene if one was asked for, deliver queued input, advance
-// actions, fire timers, build the draw list (and render it if a renderer is attached), then
-// release what the autorelease pool holds.
+// One frame (mainLoop): switch scene if one was asked for, deliver queued input (and run the
+// work queued for the game thread, in its place among it), advance actions, fire timers, build
+// the draw list (and render it if a renderer is attached), then release what the autorelease
+// pool holds.
 //
 // Scene changes: runWithScene sets the first scene and replaceScene a later one; either takes
 // effect at the start of the next frame, before that frame's input. The outgoing scene stops
@@ -51,6 +52,10 @@ public:
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
 
+    // The longest step a host's real clock may give a frame: after a stall (a debugger, a
+    // suspended machine) the time beyond it is forgotten instead of raced through.
+    static constexpr double kMaxFrameStep = 0.25;
+
     void stopAnimation();
     void startAnimation();
     bool isAnimating() const { return animating_; }
@@ -77,6 +82,11 @@ public:
     EventDispatcher& getEventDispatcher() { return *dispatcher_; }
     // Platform input waiting for the next frame (the view queues into it).
     InputQueue& getInputQueue() { return *input_; }
+    // Queues `work` to run on the game thread in the next frame that runs, with that frame's
+    // input, after a pending scene switch, in arrival order with the platform's touches and
+    // keys. Any thread may call it (a Java host calls back on threads of its own); while the
+    // animation is stopped the work waits for the next frame that runs.
+    void runOnGameThread(std::function<void()> work);
 
     // Drops the scenes, view, timers, actions, listeners and queued input, and restores every
     // setting (tests; also the executable's shutdown).
@@ -87,6 +97,7 @@ public:
 private:
     Director();
     void switchScene();
+    void deliverInput();
 
     RefPtr<GLView> view_;
     RefPtr<Scene> running_;

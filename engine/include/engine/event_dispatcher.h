@@ -45,9 +45,7 @@ public:
     void reset();
 
 private:
-    friend class Director;
-    // Delivers one frame's input, in the order it was queued (the director's frame step).
-    void dispatch(const std::vector<InputQueue::Item>& input);
+    friend class Director;  // delivers each frame's input through the two below
     void dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points);
     void dispatchKey(KeyCode key, bool pressed);
 

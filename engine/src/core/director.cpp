@@ -1,5 +1,7 @@
 #include "engine/director.h"
 
+#include <variant>
+
 #include "engine/actions.h"
 #include "engine/event_dispatcher.h"
 #include "engine/input_queue.h"
@@ -60,7 +62,7 @@ void Director::mainLoop(double dt) {
         ++frame_;
         time_ += dt;
         if (next_) switchScene();
-        dispatcher_->dispatch(input_->take());
+        deliverInput();
         actions_->update(dt, frame_);
         scheduler_->update(dt, frame_);
         buildDrawList();
@@ -68,6 +70,20 @@ void Director::mainLoop(double dt) {
     }
     autorelease_pool::drain();
 }
+
+void Director::deliverInput() {
+    for (InputQueue::Item& item : input_->take()) {
+        if (auto* batch = std::get_if<InputQueue::TouchBatch>(&item)) {
+            dispatcher_->dispatchTouches(batch->phase, batch->points);
+        } else if (auto* key = std::get_if<InputQueue::KeyEvent>(&item)) {
+            dispatcher_->dispatchKey(key->key, key->pressed);
+        } else {
+            std::get<InputQueue::Task>(item)();
+        }
+    }
+}
+
+void Director::runOnGameThread(std::function<void()> work) { input_->pushTask(std::move(work)); }
 
 const DrawList& Director::buildDrawList() {
     drawList_.clear();

@@ -111,17 +111,6 @@ std::vector<EventListener*> EventDispatcher::listenersForNode(const Node* node) 
     return out;
 }
 
-void EventDispatcher::dispatch(const std::vector<InputQueue::Item>& input) {
-    for (const auto& item : input) {
-        if (const auto* batch = std::get_if<InputQueue::TouchBatch>(&item)) {
-            dispatchTouches(batch->phase, batch->points);
-        } else {
-            const auto& key = std::get<InputQueue::KeyEvent>(item);
-            dispatchKey(key.key, key.pressed);
-        }
-    }
-}
-
 void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<TouchPoint>& points) {
     Impl& d = *impl_;
     const Director* director = Director::getInstance();
