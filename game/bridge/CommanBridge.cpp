@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/Globals.h"
+#include "bridge/HostCalls.h"
 #include "engine/actions.h"
 #include "engine/application.h"
 #include "engine/director.h"
@@ -18,16 +19,6 @@ const char* const kMoreGamesLink = "https://glimmerparlor.org/more-games";
 namespace {
 
 constexpr float kViewScaleSeconds = 1.0f;
-
-// Finds the host's static method `name` and calls it with `args`. Returns whether the host
-// method ran (also when it threw: the engine then logs and clears the exception).
-bool callHost(const char* name, const char* signature, const jvalue* args = nullptr) {
-    jni::StaticMethod method;
-    if (!jni::getStaticMethodInfo(method, AppActivityClassName, name, signature)) return false;
-    jni::callStaticVoidMethod(method, args);
-    method.env->DeleteLocalRef(method.classID);
-    return true;
-}
 
 // Keeps the host class's loader for lookups from threads that cannot see it (see engine jni.h).
 void rememberHost(JNIEnv* env, jobject host) {
@@ -72,17 +63,7 @@ void CommanBridge::showLoadingBar() {
 }
 
 void CommanBridge::openShareSheet(const char* path) {
-    jni::StaticMethod method;
-    if (!jni::getStaticMethodInfo(method, AppActivityClassName, "sharePhoto", "(Ljava/lang/String;)V")) return;
-    // Decoded here rather than by NewStringUTF, which mangles characters outside the basic
-    // plane and invalid bytes.
-    jstring text = jni::newStringUTF8(method.env, path ? path : "");
-    jvalue arg;
-    arg.l = text;
-    jni::callStaticVoidMethod(method, &arg);
-    if (text) method.env->DeleteLocalRef(text);
-    method.env->DeleteLocalRef(method.classID);
-    log("SharePhoto");
+    if (callHostWithText("sharePhoto", path ? path : "")) log("SharePhoto");
 }
 
 void CommanBridge::moreApp() { Application::getInstance()->openURL(kMoreGamesLink); }

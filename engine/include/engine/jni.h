@@ -56,6 +56,8 @@ bool callStaticVoidMethod(const StaticMethod& method, const jvalue* args = nullp
 // with NewString, never with the modified-UTF-8 call. A local reference the caller deletes; null,
 // with one log line and no exception left pending, when Java cannot allocate it.
 jstring newStringUTF8(JNIEnv* env, std::string_view utf8);
+// The text of a Java string as UTF-8 (an unpaired surrogate becomes U+FFFD); empty for null.
+std::string utf8Of(JNIEnv* env, jstring text);
 // The UTF-16 decoding used above. Overlong forms, UTF-8-encoded surrogates, code points above
 // U+10FFFF and cut-off sequences are invalid; each maximal invalid subsequence becomes one U+FFFD.
 std::u16string utf8ToUtf16(std::string_view utf8);

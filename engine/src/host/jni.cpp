@@ -80,12 +80,6 @@ JNIEnv* environment(std::string& why) {
     return env;
 }
 
-std::string javaText(JNIEnv* env, jstring text) {
-    std::u16string units(static_cast<std::size_t>(env->GetStringLength(text)), u'\0');
-    env->GetStringRegion(text, 0, static_cast<jsize>(units.size()),
-                         reinterpret_cast<jchar*>(units.data()));
-    return utf16ToUtf8(units);
-}
 
 // The result of `object`'s no-argument String method `name`; nothing when the method is absent,
 // throws or returns null (what it threw is cleared).
@@ -102,7 +96,7 @@ std::optional<std::string> stringResult(JNIEnv* env, jobject object, const char*
         return std::nullopt;
     }
     if (!result) return std::nullopt;
-    return javaText(env, result.get());
+    return utf8Of(env, result.get());
 }
 
 // Takes the pending exception off the thread and describes it in one line, "java.lang.X: message".
@@ -263,6 +257,13 @@ bool callStaticVoidMethod(const StaticMethod& method, const jvalue* args) {
     }
     traceCall(method.name, method.signature, "ok");
     return true;
+}
+
+std::string utf8Of(JNIEnv* env, jstring text) {
+    if (!text) return {};
+    std::u16string units(static_cast<std::size_t>(env->GetStringLength(text)), u'\0');
+    env->GetStringRegion(text, 0, static_cast<jsize>(units.size()), reinterpret_cast<jchar*>(units.data()));
+    return utf16ToUtf8(units);
 }
 
 jstring newStringUTF8(JNIEnv* env, std::string_view utf8) {
