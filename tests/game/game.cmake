@@ -9,6 +9,16 @@ if(TARGET assets)
   add_dependencies(game_test assets)
 endif()
 
+# The host's callbacks from another thread while frames run (./test also builds it with
+# ThreadSanitizer).
+glimmer_test(game_thread_test
+  SOURCES game/game_test.cpp game/host_thread_test.cpp
+  LIBS glimmerparlor_game)
+target_compile_definitions(game_thread_test PRIVATE GLIMMER_TEST_ASSET_DIR="${GLIMMER_ASSET_DIR}")
+if(TARGET assets)
+  add_dependencies(game_thread_test assets)
+endif()
+
 # The same game inside a real JVM: the reference host class loads the library and talks to it.
 include(UseJava)
 add_jar(game_test_hosts
