@@ -77,8 +77,8 @@ private:
     // number reaches the engine as a float, so it must fit one.
     std::optional<std::string> number(std::size_t i, const char* what, double& out) {
         const auto v = parseNumber(words_[i].text);
-        if (!v) return std::string(what) + " is not a number: " + excerpt(words_[i].text);
-        if (std::fabs(*v) > FLT_MAX) return std::string(what) + " is too large: " + excerpt(words_[i].text);
+        if (!v && !beyondADouble(words_[i].text)) return std::string(what) + " is not a number: " + excerpt(words_[i].text);
+        if (!v || std::fabs(*v) > FLT_MAX) return std::string(what) + " is too large: " + excerpt(words_[i].text);
         out = *v;
         return std::nullopt;
     }
@@ -155,8 +155,8 @@ private:
         if (words_.size() == 3 && words_[1].text == "resetViewScale") {
             // Any float a Java host can pass, "nan" and "inf" included, so tests can send them.
             const auto r = parseAnyNumber(words_[2].text);
-            if (!r) return "R is not a number: " + excerpt(words_[2].text);
-            if (std::isfinite(*r) && std::fabs(*r) > FLT_MAX) return "R is too large: " + excerpt(words_[2].text);
+            if (!r && !beyondADouble(words_[2].text)) return "R is not a number: " + excerpt(words_[2].text);
+            if (!r || (std::isfinite(*r) && std::fabs(*r) > FLT_MAX)) return "R is too large: " + excerpt(words_[2].text);
             out_.kind = Command::Kind::HostResetViewScale;
             out_.ratio = static_cast<float>(*r);
             return std::nullopt;
