@@ -226,6 +226,27 @@ TEST_F(Actions, FadeAndRotateTakeTheirStartFromTheNode) {
     EXPECT_FLOAT_EQ(node->getRotation(), 360);
 }
 
+TEST_F(Actions, ATurnToAnAngleTakesTheShortWayHoweverManyTurnsApart) {
+    const struct {
+        float from, to, halfway;
+    } cases[] = {
+        {0, 720, 0},      // a whole number of turns apart: no turn at all
+        {10, -350, 10},
+        {0, 370, 5},
+        {-30, 60, 15},
+        {720, 90, 45},
+        {0, -1070, 5},    // -1070 is 10 degrees on
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
+        node->setRotation(c.from);
+        node->runAction(RotateTo::create(1.0f, c.to));
+        advance(0.5);
+        EXPECT_NEAR(node->getRotation(), c.halfway, 1e-3);
+        advance(0.5);
+    }
+}
+
 TEST_F(Actions, FrameAnimationShowsEachPictureFromItsShare) {
     for (const char* f : {"more1.png", "more2.png", "more3.png"}) enginetest::spriteOfSize(f, 10, 10);
     Sprite* button = Sprite::create("more1.png");

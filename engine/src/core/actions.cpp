@@ -122,9 +122,8 @@ void RotateTo::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     const float r = target->getRotation();
     start_ = std::fmod(r, 360.0f);  // keeps the sign of r
-    diff_ = end_ - start_;
-    if (diff_ > 180.0f) diff_ -= 360.0f;
-    if (diff_ < -180.0f) diff_ += 360.0f;
+    // The short way, however many whole turns lie between: at most half a turn either way.
+    diff_ = std::remainder(end_ - start_, 360.0f);
 }
 
 void RotateTo::update(double t) { target_->setRotation(static_cast<float>(start_ + diff_ * t)); }
