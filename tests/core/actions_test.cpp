@@ -247,6 +247,28 @@ TEST_F(Actions, ATurnToAnAngleTakesTheShortWayHoweverManyTurnsApart) {
     }
 }
 
+TEST_F(Actions, ACompositeGivenANullActionIsCaughtOrFinishesAtOnce) {
+    const std::function<std::unique_ptr<Action>()> composites[] = {
+        [] { return Sequence::create(MoveBy::create(1.0f, {10, 0}), FiniteActionPtr{}); },
+        [] { return Spawn::create(FiniteActionPtr{}, MoveBy::create(1.0f, {10, 0})); },
+        [] { return Repeat::create(nullptr, 3); },
+        [] { return RepeatForever::create(nullptr); },
+        [] { return EaseBackIn::create(nullptr); },
+        [] { return EaseBackOut::create(nullptr); },
+    };
+    for (const auto& make : composites) {
+#ifdef GLIMMER_ENGINE_CHECKS
+        EXPECT_DEATH(make(), "engine check failed at .*: a null action given to");
+#else
+        node->runAction(make());
+        EXPECT_EQ(node->getNumberOfRunningActions(), 1);
+        frame();
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+        EXPECT_EQ(node->getPosition(), Vec2(0, 0)) << "nothing of it ran";
+#endif
+    }
+}
+
 TEST_F(Actions, FrameAnimationShowsEachPictureFromItsShare) {
     for (const char* f : {"more1.png", "more2.png", "more3.png"}) enginetest::spriteOfSize(f, 10, 10);
     Sprite* button = Sprite::create("more1.png");

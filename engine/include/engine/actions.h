@@ -313,13 +313,13 @@ private:
     bool innerStarted_ = false;
 };
 
-// Runs `inner` again and again; never done.
+// Runs `inner` again and again; never done (but at once when `inner` is null).
 class RepeatForever : public Action {
 public:
     static std::unique_ptr<RepeatForever> create(FiniteActionPtr inner);
     void startWithTarget(Node* target) override;
     void step(double dt) override;
-    bool isDone() const override { return false; }
+    bool isDone() const override { return !inner_; }
     void stop() override;
 
 private:

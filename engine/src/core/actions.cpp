@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/check.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
@@ -208,10 +209,24 @@ double longestDuration(const std::vector<FiniteActionPtr>& parts) {
     for (const auto& p : parts) d = std::max(d, p->getDuration());
     return d;
 }
+
+// A composite given a null part is a caller's mistake: checked where it happens, and elsewhere
+// the composite does nothing and finishes at once.
+bool lacksAPart(const std::vector<FiniteActionPtr>& parts) {
+    const bool lacks = std::find(parts.begin(), parts.end(), nullptr) != parts.end();
+    ENGINE_CHECK(!lacks, "a null action given to a sequence or spawn");
+    return lacks;
+}
+
+FiniteActionPtr orNothing(FiniteActionPtr inner, const char* misuse) {
+    ENGINE_CHECK(inner != nullptr, misuse);
+    return inner ? std::move(inner) : FiniteActionPtr(DelayTime::create(0));
+}
+
 }  // namespace
 
 std::unique_ptr<Sequence> Sequence::create(std::vector<FiniteActionPtr> parts) {
-    std::erase(parts, nullptr);
+    if (lacksAPart(parts)) parts.clear();
     const double d = totalDuration(parts);
     return std::unique_ptr<Sequence>(new Sequence(std::move(parts), d));
 }
@@ -282,7 +297,7 @@ void Sequence::stop() {
 }
 
 std::unique_ptr<Spawn> Spawn::create(std::vector<FiniteActionPtr> parts) {
-    std::erase(parts, nullptr);
+    if (lacksAPart(parts)) parts.clear();
     const double d = longestDuration(parts);
     return std::unique_ptr<Spawn>(new Spawn(std::move(parts), d));
 }
@@ -329,7 +344,8 @@ void Spawn::stop() {
 }
 
 std::unique_ptr<Repeat> Repeat::create(FiniteActionPtr inner, std::uint32_t times) {
-    return std::unique_ptr<Repeat>(new Repeat(std::move(inner), times));
+    if (!inner) times = 0;
+    return std::unique_ptr<Repeat>(new Repeat(orNothing(std::move(inner), "a null action given to a repeat"), times));
 }
 
 Repeat::Repeat(FiniteActionPtr inner, std::uint32_t times)
@@ -380,17 +396,20 @@ void Repeat::stop() {
 }
 
 std::unique_ptr<RepeatForever> RepeatForever::create(FiniteActionPtr inner) {
+    ENGINE_CHECK(inner != nullptr, "a null action given to a repeat-forever");
     return std::unique_ptr<RepeatForever>(new RepeatForever(std::move(inner)));
 }
 
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     elapsed_ = 0;
+    if (!inner_) return;
     adopt(*inner_);
     inner_->startWithTarget(target);
 }
 
 void RepeatForever::step(double dt) {
+    if (!inner_) return;
     const double d = inner_->getDuration();
     elapsed_ += dt;
     if (d <= 0) {  // an instant part repeats once a frame
@@ -417,7 +436,7 @@ void RepeatForever::step(double dt) {
 }
 
 void RepeatForever::stop() {
-    inner_->stop();
+    if (inner_) inner_->stop();
     Action::stop();
 }
 
@@ -438,13 +457,13 @@ void EaseAction::stop() {
 }
 
 std::unique_ptr<EaseBackIn> EaseBackIn::create(FiniteActionPtr inner) {
-    return std::unique_ptr<EaseBackIn>(new EaseBackIn(std::move(inner)));
+    return std::unique_ptr<EaseBackIn>(new EaseBackIn(orNothing(std::move(inner), "a null action given to an ease")));
 }
 
 double EaseBackIn::ease(double t) const { return t * t * ((kBackOvershoot + 1) * t - kBackOvershoot); }
 
 std::unique_ptr<EaseBackOut> EaseBackOut::create(FiniteActionPtr inner) {
-    return std::unique_ptr<EaseBackOut>(new EaseBackOut(std::move(inner)));
+    return std::unique_ptr<EaseBackOut>(new EaseBackOut(orNothing(std::move(inner), "a null action given to an ease")));
 }
 
 double EaseBackOut::ease(double t) const {

@@ -1,7 +1,8 @@
 #include "engine/ref.h"
 
-#include <cassert>
 #include <vector>
+
+#include "engine/check.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ std::vector<Ref*>& pool() {
 }  // namespace
 
 void Ref::release() {
-    assert(refs_ > 0);
+    ENGINE_CHECK(refs_ > 0, "an object released more often than it was retained");
     if (--refs_ == 0) delete this;
 }
 
