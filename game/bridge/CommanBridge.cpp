@@ -1,7 +1,5 @@
 #include "bridge/CommanBridge.h"
 
-#include <cmath>
-
 #include "app/Globals.h"
 #include "bridge/HostCalls.h"
 #include "engine/actions.h"
@@ -28,12 +26,19 @@ void rememberHost(JNIEnv* env, jobject host) {
     env->DeleteLocalRef(hostClass);
 }
 
+// The ratios a host may squash the scene to: an ad never takes more than half the screen, and
+// a squash never stretches.
+constexpr float kSmallestViewScale = 0.5f;
+constexpr float kLargestViewScale = 1.0f;
+
 // Stores, persists and applies the ratio the host asked for (on the game thread).
 void applyViewScale(float ratio) {
-    // A ratio of 0 would squash the scene to a line nobody can tap, and NaN or infinity has no
-    // place in the store: such a ratio is ignored and the one kept before stays.
-    if (!(std::isfinite(ratio) && ratio > 0.0f)) {
-        log("SCALE AD ignored: %f is no finite positive ratio; keeping %f", static_cast<double>(ratio),
+    // A ratio far from those would squash the scene to a line nobody can tap or throw it off the
+    // screen, and NaN or infinity has no place in the store: such a ratio is ignored and the
+    // one kept before stays.
+    if (!(ratio >= kSmallestViewScale && ratio <= kLargestViewScale)) {
+        log("SCALE AD ignored: %f is outside %g to %g; keeping %f", static_cast<double>(ratio),
+            static_cast<double>(kSmallestViewScale), static_cast<double>(kLargestViewScale),
             static_cast<double>(viewScaleRatio));
         return;
     }

@@ -893,13 +893,14 @@ TEST(GameRun, DressupTourDressesTheMadeUpCharacterFromEveryPanel) {
 TEST(GameRun, TheHostsOddViewScalesAreIgnored) {
     const HeadlessRun run(GLIMMER_TEST_GAME,
                           "wait 1\nhost resetViewScale nan\nhost resetViewScale inf\nhost resetViewScale -inf\n"
-                          "host resetViewScale 0\nhost resetViewScale -1e-400\ndump d.json\n");
+                          "host resetViewScale 0\nhost resetViewScale -1e-400\nhost resetViewScale 1e-7\n"
+                          "host resetViewScale 1e30\ndump d.json\n");
     ASSERT_EQ(run.status(), 0) << run.err();
     EXPECT_EQ(run.json("d.json")["store"]["AdScaleRatio"], 1);
     const std::vector<std::string> lines = linesOf(run.file("log.txt"));
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.rfind("SCALE AD ignored: ", 0) == 0; }),
-              5);
+              7);
 }
 #endif
 

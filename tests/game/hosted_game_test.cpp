@@ -142,13 +142,13 @@ TEST_F(HostedGame, TheHostSquashesTheRunningSceneAndTheRatioIsKept) {
     EXPECT_EQ(viewScaleRatio, 0.8f);
 }
 
-TEST_F(HostedGame, ARatioThatIsNoFinitePositiveNumberIsIgnoredAndTheKeptOneStays) {
+TEST_F(HostedGame, ARatioOutsideHalfToWholeIsIgnoredAndTheKeptOneStays) {
     launchToTitle();
     resetViewScale(0.8f);
     advance(1.0);
     Scene* scene = Director::getInstance()->getRunningScene();
-    for (const float bad : {0.0f, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()}) {
+    for (const float bad : {0.0f, -0.5f, 1e-7f, 0.49f, 1.01f, 1e30f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
         SCOPED_TRACE(bad);
         log.clear();
         resetViewScale(bad);
