@@ -51,12 +51,17 @@ for t in "${targets[@]}"; do
   log="$build/fuzz/$t.log"
   mkdir -p "$work/corpus" "$findings"
   rm -f "$findings"/*
+  # The settings file may be up to 1 MiB and nest deep: let the fuzzer make inputs far past the
+  # few kilobytes it starts from (the reader's limits, 64 deep, are reached in 130 bytes; a writer
+  # without them overflowed at 80,000 deep, 160 KB).
+  extra=()
+  [ "$t" = settings ] && extra=(-max_len=200000)
   status=0
   # libFuzzer stops itself after max_total_time; the outer limit only catches a fuzzer that
   # cannot stop (a hang its own timer does not break).
   timeout --signal=KILL $((seconds + 120)) \
     "$build/tests/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$findings/" \
+      -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}" \
       "$work/corpus" "tests/fuzz/corpus/$t" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   if [ "$status" -eq 0 ]; then

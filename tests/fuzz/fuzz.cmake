@@ -3,7 +3,7 @@
 # build catches again what libFuzzer once caught. The fuzzers themselves: tools/fuzz.sh.
 glimmer_test(fuzz_replay_test
   SOURCES fuzz/replay_test.cpp fuzz/targets.cpp ${PROJECT_SOURCE_DIR}/desktop/script.cpp
-  LIBS engine_particles engine_store
+  LIBS engine_particles engine_store nlohmann_json::nlohmann_json
 )
 target_include_directories(fuzz_replay_test PRIVATE
   ${PROJECT_SOURCE_DIR}/engine/src/particles

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -136,18 +137,23 @@ void settings(const std::uint8_t* data, std::size_t size) {
     }
     engine::Store& store = engine::Store::shared();
     store.setFile(file);
-    // What was read must survive a save and a fresh read, value for value (non-finite floats
-    // have no JSON form and are never written).
-    std::map<std::string, engine::Store::Value> kept;
-    for (const auto& [key, value] : store.values()) {
-        const float* number = std::get_if<float>(&value);
-        if (!number || std::isfinite(*number)) kept.emplace(key, value);
-    }
+    // What was read must survive a save and a fresh read, value for value, and every entry of a
+    // file that was used (not moved aside) is written back as it was: numbers exactly, other
+    // entries as the same JSON.
+    const auto before = store.values();
+    const bool used = !fs::exists(file + ".corrupt");
+    const nlohmann::json original = used ? nlohmann::json::parse(bytesOf(data, size), nullptr, false) : nullptr;
     if (fs::exists(file)) {
         if (!store.flush()) broken("settings that were read can be saved");
         const std::string saved = wholeFile(file);
+        if (used && original.is_object()) {
+            const nlohmann::json written = nlohmann::json::parse(saved, nullptr, false);
+            for (const auto& [key, value] : original.items())
+                if (!written.contains(key) || written[key].dump() != value.dump())
+                    broken("every entry of a settings file is written back as it was read");
+        }
         store.setFile(file);
-        if (store.values() != kept) broken("saved settings read back as they were");
+        if (store.values() != before) broken("saved settings read back as they were");
         if (!store.flush()) broken("settings read back can be saved again");
         if (wholeFile(file) != saved) broken("saving what was read back writes the same file");
     }

@@ -156,6 +156,59 @@ TEST_F(StoreTest, EntriesOfOtherTypesAreKeptAndAWrongKindIsLoggedNotReplaced) {
     EXPECT_EQ(nlohmann::json::parse(readFile(file))["text"], false);
 }
 
+TEST_F(StoreTest, NumbersOfKeysNotSetAreWrittenBackExactlyAsRead) {
+    const fs::path file = dir_ / "settings.json";
+    writeFile(file, R"({"big": 16777217, "whole": 7, "tiny": 1e-46, "beyondFloat": 1e39, "huge": 1e300,
+                        "negativeZero": -0.0, "AdScaleRatio": 0.8})");
+    Store store;
+    store.setFile(file.string());
+    EXPECT_EQ(store.getFloat("whole"), 7.0f);
+    EXPECT_TRUE(std::isinf(store.getFloat("beyondFloat")));
+    store.setFloat("AdScaleRatio", 1.0f);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readFile(file), "{\n  \"AdScaleRatio\": 1.0,\n  \"beyondFloat\": 1e+39,\n  \"big\": 16777217,\n"
+                              "  \"huge\": 1e+300,\n  \"negativeZero\": -0.0,\n  \"tiny\": 1e-46,\n  \"whole\": 7\n}\n");
+}
+
+TEST_F(StoreTest, AFileTooLargeOrNestedTooDeepIsMovedAsideAndAFreshOneWritten) {
+    const auto nested = [](int depth) {
+        return "{\"isMusicOn\": false, \"deep\": " + std::string(static_cast<std::size_t>(depth - 1), '[') +
+               std::string(static_cast<std::size_t>(depth - 1), ']') + "}";
+    };
+    const struct {
+        const char* name;
+        std::string content;
+        bool keptAside;
+    } cases[] = {
+        {"nested 64 deep (the object counts)", nested(64), false},
+        {"nested 65 deep", nested(65), true},
+        {"nested 80,000 deep", nested(80000), true},
+        {"brackets in a string do not nest", "{\"s\": \"" + std::string(100, '[') + "\\\"[[\", \"isMusicOn\": false}", false},
+        {"just under 1 MiB", "{\"isMusicOn\": false, \"pad\": \"" + std::string((1 << 20) - 40, 'x') + "\"}", false},
+        {"over 1 MiB", "{\"isMusicOn\": false, \"pad\": \"" + std::string(1 << 20, 'x') + "\"}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / "settings.json";
+        fs::remove(file.string() + ".corrupt");
+        writeFile(file, c.content);
+        LogCapture log;
+        Store store;
+        store.setFile(file.string());
+        EXPECT_EQ(fs::exists(file.string() + ".corrupt"), c.keptAside);
+        EXPECT_EQ(store.getBool("isMusicOn", true), !c.keptAside ? false : true);
+        if (c.keptAside) {
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_TRUE(mentions(log.lines()[0], file)) << log.lines()[0];
+            EXPECT_EQ(readFile(file), "{}\n") << "a fresh file in its place";
+            EXPECT_EQ(fs::file_size(file.string() + ".corrupt"), c.content.size()) << "the old one kept whole";
+        } else {
+            EXPECT_TRUE(log.lines().empty());
+            ASSERT_TRUE(store.flush());
+        }
+    }
+}
+
 TEST_F(StoreTest, DamagedFilesAreKeptAsideUnderFreshNamesAndReadAsEmpty) {
     const fs::path file = dir_ / "settings.json";
     // Each damaged file in turn; none may overwrite one kept aside before it.

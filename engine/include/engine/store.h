@@ -9,8 +9,10 @@
 // it cannot be moved, it is left alone and the store keeps its values in memory only.
 //
 // The file is a JSON object of key -> true/false/number, keys in sorted order. Entries of any
-// other type are not read but kept: flush() writes them back as they were until the key is
-// set. Reading a key that holds another kind of value logs one line (once per key) and gives
+// other type are not read but kept, and numbers keep the exact value they were read with (7
+// stays 7, 16777217 and 1e300 too): flush() writes them back as they were until the key is
+// set. A file larger than 1 MiB, or nesting lists or objects deeper than 64, was not written by
+// the game: it is moved aside like one that cannot be parsed. Reading a key that holds another kind of value logs one line (once per key) and gives
 // the default; the stored value stays. Not thread-safe: use it from the game thread only.
 #pragma once
 
@@ -83,7 +85,8 @@ private:
 
     std::string file_;
     std::map<std::string, Value> values_;
-    std::map<std::string, std::string> others_;  // entries of other JSON types, as JSON text
+    // Entries of other JSON types, and numbers not set since they were read, as JSON text.
+    std::map<std::string, std::string> others_;
     mutable std::set<std::string> reported_;     // keys whose wrong kind was logged
 };
 

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <nlohmann/json.hpp>
 #include <tuple>
 
@@ -25,13 +27,44 @@ using Json = nlohmann::json;
 
 constexpr const char* kFileName = "settings.json";
 
+// What a settings file may be: the game's own holds a few keys; a file beyond these was not
+// written by it, and writing it back (a JSON writer recurses into nested lists) could blow the
+// stack or fill the disk.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+constexpr int kMaxNesting = 64;
+
 enum class ReadResult { Ok, Missing, Failed };
 
-// readFile's error for something that is neither a regular file nor a folder.
+// readFile's errors for something that is neither a regular file nor a folder, and for a file
+// larger than kMaxFileBytes.
 constexpr int kNotRegular = -1;
+constexpr int kTooLarge = -2;
 
 std::string describeError(int error) {
-    return error == kNotRegular ? "not a regular file" : std::strerror(error);
+    if (error == kNotRegular) return "not a regular file";
+    if (error == kTooLarge) return "larger than 1 MiB";
+    return std::strerror(error);
+}
+
+// How deeply lists and objects nest in JSON `text` (brackets inside strings do not count),
+// counted up to `limit` + 1.
+int nestingOf(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 // Reads the whole file into `out`; on failure `error` holds errno. A path whose folder does
@@ -46,14 +79,19 @@ ReadResult readFile(const std::string& path, std::string& out, int& error) {
     }
     struct stat info;
     const bool known = ::fstat(fd, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode)) {
-        error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : kNotRegular;
+    if (!known || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
+        error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : !S_ISREG(info.st_mode) ? kNotRegular : kTooLarge;
         ::close(fd);
         return ReadResult::Failed;
     }
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0 && out.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {  // it grew meanwhile
+            error = kTooLarge;
+            ::close(fd);
+            return ReadResult::Failed;
+        }
         if (n > 0) {
             out.append(buffer, static_cast<std::size_t>(n));
         } else if (n == 0) {
@@ -256,6 +294,7 @@ std::string Store::serialized() const {
     Json document = Json::object();
     for (const auto& [key, text] : others_) document[key] = Json::parse(text);
     for (const auto& [key, value] : values_) {
+        if (others_.contains(key)) continue;  // a number not set since it was read: as it was
         if (const bool* flag = std::get_if<bool>(&value)) {
             document[key] = *flag;
         } else if (const float number = std::get<float>(value); std::isfinite(number)) {
@@ -288,6 +327,10 @@ void Store::load() {
         case ReadResult::Ok: break;
     }
 
+    if (nestingOf(text, kMaxNesting) > kMaxNesting) {
+        startAfresh("nests lists or objects deeper than " + std::to_string(kMaxNesting));
+        return;
+    }
     const Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         startAfresh("cannot be parsed");
@@ -298,6 +341,8 @@ void Store::load() {
             values_[key] = value.get<bool>();
         } else if (value.is_number()) {
             values_[key] = static_cast<float>(value.get<double>());
+            // Written back as it was read (7 stays 7, 16777217 and 1e300 too) until it is set.
+            others_[key] = value.dump();
         } else {
             // Not ours to read, but the file's to keep: written back as it came.
             others_[key] = value.dump();
