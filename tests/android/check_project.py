@@ -4,12 +4,19 @@
 files (brackets that close, outside strings and comments) and what app/build.gradle points at in
 the repository (files that exist, CMake options the project defines).
 
-Usage: check_project.py REPOSITORY. Prints one line per problem; exits 1 if there is any."""
+With --aapt2 AAPT2 FRAMEWORK_APK, it links the manifest with aapt2 against the platform's
+resources instead, as the build does: every attribute must be one the platform knows, with a
+value it takes (a misspelt attribute or configChanges flag fails).
+
+Usage: check_project.py REPOSITORY [--aapt2 AAPT2 FRAMEWORK_APK]. Prints one line per problem;
+exits 1 if there is any."""
 
 import glob
 import os
 import re
+import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 ANDROID_NS = '{http://schemas.android.com/apk/res/android}'
@@ -129,14 +136,39 @@ def check_gradle(repository, android, problems):
             problems.append(f'app/build.gradle: lacks {why}')
 
 
+def link_manifest(android, aapt2, framework, problems):
+    """Links the manifest as the build does, with the package the plugin puts in from the
+    module's namespace."""
+    with open(os.path.join(android, 'app/build.gradle'), encoding='utf-8') as f:
+        namespace = re.search(r"namespace '([\w.]+)'", f.read())
+    if not namespace:
+        problems.append('app/build.gradle: lacks a namespace')
+        return
+    source = os.path.join(android, 'app/src/main/AndroidManifest.xml')
+    with open(source, encoding='utf-8') as f:
+        manifest = f.read().replace('<manifest ', f'<manifest package="{namespace.group(1)}" ', 1)
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'AndroidManifest.xml')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(manifest)
+        run = subprocess.run([aapt2, 'link', '--manifest', path, '-I', framework, '--min-sdk-version', '21',
+                              '-o', os.path.join(folder, 'app.apk')], capture_output=True, text=True)
+    if run.returncode != 0:
+        problems.extend(line.replace(path, source) for line in (run.stdout + run.stderr).splitlines()
+                        if line.strip())
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 5) or (len(sys.argv) == 5 and sys.argv[2] != '--aapt2'):
         sys.exit(__doc__)
     repository = sys.argv[1]
     android = os.path.join(repository, 'android')
     problems = []
-    check_manifest(android, problems)
-    check_gradle(repository, android, problems)
+    if len(sys.argv) == 5:
+        link_manifest(android, sys.argv[3], sys.argv[4], problems)
+    else:
+        check_manifest(android, problems)
+        check_gradle(repository, android, problems)
     for problem in problems:
         print(problem)
     print(f'android project check: {len(problems)} problem(s)')
