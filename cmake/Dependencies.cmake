@@ -1,4 +1,10 @@
-# System libraries, all from Debian's packages (see tools/install-deps.sh).
+# System libraries, all from Debian's packages (see tools/install-deps.sh); an NDK build finds
+# its own in cmake/AndroidDependencies.cmake.
+if(ANDROID)
+  include(AndroidDependencies)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)

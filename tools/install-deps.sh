@@ -2,7 +2,9 @@
 # Installs the Debian packages that building, testing and benchmarking glimmerparlor need
 # (the benchmark: SFML as its peer, GL, /usr/bin/time and taskset; perf for profiling; the
 # reliability checks of tools/reliability.sh: python3 and setpriv; the fuzz targets of
-# tools/fuzz.sh: clang 14, its libFuzzer runtime and llvm-symbolizer).
+# tools/fuzz.sh: clang 14, its libFuzzer runtime and llvm-symbolizer; the Android checks of
+# tests/android: Debian's copies of the NDK's log and asset manager headers, aapt2 and the
+# platform's resources).
 # Skips apt entirely when everything is already there, so repeated runs stay fast.
 set -euo pipefail
 
@@ -19,6 +21,7 @@ packages=(
   libsfml-dev libgl-dev linux-perf time
   python3 util-linux
   clang-14 libclang-rt-14-dev llvm-14
+  android-liblog-dev android-platform-frameworks-native-headers aapt android-framework-res
 )
 
 missing=()

@@ -271,4 +271,16 @@ TEST_F(Pictures, NamesLeadingOutOfTheAssetFolderAreRefused) {
     EXPECT_EQ(Sprite::create("sub/inside.png")->getContentSize(), Size(8, 8));
 }
 
+// What the decode-ahead worker is given: each picture name once, as lookups would find it.
+TEST_F(Pictures, PictureNamesListEachFolderInOrderAndTheFirstFolderWins) {
+    testsupport::ScratchFolder second{"second"};
+    for (const char* name : {"b.png", "A.JPG", "c.jpeg", "notes.txt", ".png"}) testsupport::writeFile(dir / name, "x");
+    fs::create_directory(dir / "folder.png");
+    for (const char* name : {"b.png", "a.png", "z.jpg"}) testsupport::writeFile(second.path() / name, "y");
+    files::setSearchPaths({dir.string(), second.path().string(), (dir / "missing").string()});
+    EXPECT_EQ(files::namesWithExtensions({".png", ".jpg", ".jpeg"}),
+              (std::vector<std::string>{"A.JPG", "b.png", "c.jpeg", "a.png", "z.jpg"}));
+    EXPECT_EQ(*files::readAll("b.png"), "x");
+}
+
 }  // namespace

@@ -1,25 +1,47 @@
 // Asset lookup: pictures, property lists and sounds are named by file name only and found
-// in an ordered list of search folders. And whole-file writes that never leave a torn file.
+// in an ordered list of search folders (on Android, in the app package through its asset
+// manager). This is the one place that reads asset bytes. And whole-file writes that never
+// leave a torn file.
+//
+// Threads: the lookups (fullPathFor, readAll, namesWithExtensions) may run on any thread, also
+// while the search folders are replaced; searchPaths() belongs to the thread that sets them.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#ifdef __ANDROID__
+struct AAssetManager;
+#endif
+
 namespace engine::files {
 
 // Replaces the search folders, tried in order.
 void setSearchPaths(std::vector<std::string> folders);
+// The search folders; the reference holds until the next setSearchPaths.
 const std::vector<std::string>& searchPaths();
 
-// The full path of `name` in the first search folder holding a regular file of that name.
-// Nothing when no such file exists, and nothing (with one log line per name) for a name that
-// would lead outside the folders: an absolute name or one with a ".." step.
+#ifdef __ANDROID__
+// Reads assets from the app package through `manager` instead of the search folders.
+void useAssetManager(AAssetManager* manager);
+#endif
+
+// The full path of `name` in the first search folder holding a regular file of that name (with
+// an asset manager: `name` itself, when the package holds it). Nothing when no such file
+// exists, and nothing (with one log line per name) for a name that would lead outside the
+// folders: an absolute name or one with a ".." step.
 std::optional<std::string> fullPathFor(const std::string& name);
 
 // The whole content of `name` (looked up as above); nothing when it is missing or unreadable.
 std::optional<std::string> readAll(const std::string& name);
+
+// The names of the assets whose extension is one of `extensions` (lower case with the dot, such
+// as ".png"; file names compare without case), each name once as lookups find it: the first
+// folder's in name order, then those of the next folder that the first did not hold.
+std::vector<std::string> namesWithExtensions(std::initializer_list<std::string_view> extensions);
 
 // Whether writeWholeFile waits for the bytes to reach the disk.
 enum class Sync {

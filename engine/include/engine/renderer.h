@@ -31,7 +31,14 @@
 #include "engine/draw_list.h"
 #include "engine/math.h"
 
+// GLIMMER_HAS_SDL: SDL2 is part of the build (everywhere but Android, whose build defines it 0).
+#ifndef GLIMMER_HAS_SDL
+#define GLIMMER_HAS_SDL 1
+#endif
+
+#if GLIMMER_HAS_SDL
 struct SDL_Window;
+#endif
 
 namespace engine {
 
@@ -40,6 +47,7 @@ public:
     // Renders after which a device texture that was not drawn is destroyed.
     static constexpr std::uint64_t kIdleRendersBeforeEviction = 600;
 
+#if GLIMMER_HAS_SDL
     // A renderer for an existing window (accelerated if possible, else software). The window
     // stays the caller's and must outlive the renderer. Null (and a log line) on failure.
     // Both kinds of renderer draw once in every blend state at creation, so that the driver's
@@ -51,6 +59,7 @@ public:
     // and falls back to "software". Null (and a log line) when no renderer can be made.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height,
                                                      std::string_view preferredDriver = "opengl");
+#endif
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

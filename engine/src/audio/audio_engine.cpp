@@ -1,12 +1,18 @@
 #include "engine/audio.h"
 
-#include "decoder.h"
-#include "mixer.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
+// GLIMMER_SOUND_DEVICE: the build plays sound through SDL2_mixer (and decodes what it cannot
+// with libav). Without it (Android) the engine keeps its state and looks files up, and nothing
+// plays.
+#if GLIMMER_SOUND_DEVICE
+#include "decoder.h"
+#include "mixer.h"
+
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +26,18 @@ namespace engine {
 
 namespace {
 
+float unitRange(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }  // NaN -> 0
+
+// Music that SDL2_mixer cannot stream (AAC) plays as a decoded chunk on this channel, which
+// effects never use.
+constexpr int kMusicChannel = 0;
+
+template <typename Build>
+void traceLine(Build build) {
+    if (trace::enabled()) trace::emit(build());
+}
+
+#if GLIMMER_SOUND_DEVICE
 // The mixer's functions. Every call to them is made while a device is open, and a device opens
 // only once the mixer has loaded.
 const audio::Mixer& mix() {
@@ -27,12 +45,8 @@ const audio::Mixer& mix() {
     return *audio::mixer(unused);
 }
 
-// Music that SDL2_mixer cannot stream (AAC) plays as a decoded chunk on this channel, which
-// effects never use.
-constexpr int kMusicChannel = 0;
 constexpr int kInitialChannels = 16;
 
-float unitRange(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }  // NaN -> 0
 int mixerVolume(float v) { return static_cast<int>(std::lround(unitRange(v) * MIX_MAX_VOLUME)); }
 Uint8 panLevel(float side) { return static_cast<Uint8>(std::lround(unitRange(side) * 255.0f)); }
 
@@ -78,11 +92,7 @@ std::string loadSound(const std::string& path, const audio::PcmFormat& format, S
     if (!sound.chunk) return SDL_GetError();
     return {};
 }
-
-template <typename Build>
-void traceLine(Build build) {
-    if (trace::enabled()) trace::emit(build());
-}
+#endif
 
 }  // namespace
 
@@ -91,10 +101,12 @@ struct AudioEngine::Impl {
     bool loop = false;
 
     bool device = false;
+#if GLIMMER_SOUND_DEVICE
     audio::PcmFormat format;      // the device's, once open
     Mix_Music* music = nullptr;   // the current track when SDL2_mixer streams it
     SDL_RWops* musicStream = nullptr;  // what it streams from, closed after it
     bool musicOnChannel = false;  // the current track plays on kMusicChannel instead
+#endif
 
     // What each mixer channel last started: the effect's handle (0: none) and gain.
     struct Channel {
@@ -104,7 +116,9 @@ struct AudioEngine::Impl {
     std::vector<Channel> channels;
     unsigned nextHandle = 1;
 
+#if GLIMMER_SOUND_DEVICE
     std::map<std::string, Sound, std::less<>> sounds;  // decoded for the open device
+#endif
     std::set<std::string, std::less<>> checked;        // decodes (tested without a device)
     std::set<std::string, std::less<>> unplayable;     // missing or undecodable, logged once
 
@@ -122,6 +136,32 @@ struct AudioEngine::Impl {
             log("Cannot decode sound \"%s\": %s", file.c_str(), reason.c_str());
     }
 
+    // Without a device: whether `file` exists and decodes (its first frame; without a sound
+    // device in the build, only whether it exists), tested once.
+    bool playableWithoutDevice(const std::string& file) {
+        if (unplayable.contains(file)) return false;
+        if (checked.contains(file)) return true;
+        const auto path = locate(file);
+        if (!path) return false;
+#if GLIMMER_SOUND_DEVICE
+        const audio::DecodedPcm probe =
+            audio::decodeFile(*path, audio::PcmFormat{}, audio::DecodeExtent::FirstFrame);
+        if (!probe.ok()) {
+            reportUndecodable(file, probe.error);
+            return false;
+        }
+#endif
+        checked.insert(file);
+        return true;
+    }
+
+    unsigned takeHandle() {
+        const unsigned h = nextHandle++;
+        if (nextHandle == 0) nextHandle = 1;
+        return h;
+    }
+
+#if GLIMMER_SOUND_DEVICE
     // The decoded sound for the open device, decoding it on first use; null when it cannot play.
     Sound* sound(const std::string& file) {
         if (unplayable.contains(file)) return nullptr;
@@ -135,22 +175,6 @@ struct AudioEngine::Impl {
             return nullptr;
         }
         return &it->second;
-    }
-
-    // Without a device: whether `file` exists and decodes (its first frame), tested once.
-    bool playableWithoutDevice(const std::string& file) {
-        if (unplayable.contains(file)) return false;
-        if (checked.contains(file)) return true;
-        const auto path = locate(file);
-        if (!path) return false;
-        const audio::DecodedPcm probe =
-            audio::decodeFile(*path, audio::PcmFormat{}, audio::DecodeExtent::FirstFrame);
-        if (!probe.ok()) {
-            reportUndecodable(file, probe.error);
-            return false;
-        }
-        checked.insert(file);
-        return true;
     }
 
     void stopMusic() {
@@ -247,10 +271,25 @@ struct AudioEngine::Impl {
         return true;
     }
 
-    unsigned takeHandle() {
-        const unsigned h = nextHandle++;
-        if (nextHandle == 0) nextHandle = 1;
-        return h;
+    void resumeMusic() {
+        if (music) mix().ResumeMusic();
+        if (musicOnChannel) mix().Resume(kMusicChannel);
+    }
+
+    void applyMusicVolume() {
+        mix().VolumeMusic(mixerVolume(state.musicVolume));
+        mix().Volume(kMusicChannel, mixerVolume(state.musicVolume));
+    }
+
+    void haltChannel(int c) { mix().HaltChannel(c); }
+
+    // Stops every sound and puts the volumes back at their defaults on the device.
+    void silence() {
+        mix().HaltChannel(-1);
+        stopMusic();
+        std::fill(channels.begin(), channels.end(), Channel{});
+        mix().VolumeMusic(MIX_MAX_VOLUME);
+        mix().Volume(kMusicChannel, MIX_MAX_VOLUME);
     }
 
     bool open() {
@@ -297,6 +336,22 @@ struct AudioEngine::Impl {
         channels.clear();
         device = false;
     }
+#else
+    // No sound output in this build: no device ever opens, so these are never reached with one.
+    bool startMusic() { return false; }
+    void pauseMusic() {}
+    void resumeMusic() {}
+    void applyMusicVolume() {}
+    void applyEffectVolume(int) {}
+    bool startEffect(const std::string&, bool, float, float, unsigned) { return false; }
+    void haltChannel(int) {}
+    void silence() {}
+    bool open() {
+        log("No sound device: this build has no sound output");
+        return false;
+    }
+    void close() {}
+#endif
 };
 
 AudioEngine& AudioEngine::shared() {
@@ -335,18 +390,14 @@ void AudioEngine::resumeBackgroundMusic() {
     if (!d.state.paused) return;
     d.state.paused = false;
     d.state.playing = true;
-    if (!d.device) return;
-    if (d.music) mix().ResumeMusic();
-    if (d.musicOnChannel) mix().Resume(kMusicChannel);
+    if (d.device) d.resumeMusic();
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     traceLine([&] { return "music volume " + trace::number(volume); });
     Impl& d = *impl_;
     d.state.musicVolume = unitRange(volume);
-    if (!d.device) return;
-    mix().VolumeMusic(mixerVolume(d.state.musicVolume));
-    mix().Volume(kMusicChannel, mixerVolume(d.state.musicVolume));
+    if (d.device) d.applyMusicVolume();
 }
 
 float AudioEngine::backgroundMusicVolume() const { return impl_->state.musicVolume; }
@@ -381,7 +432,7 @@ void AudioEngine::stopEffect(unsigned handle) {
         if (channel.handle != handle) continue;
         // A channel that finished and was given to a later effect carries that effect's handle,
         // so this only ever halts the effect that was asked for (or an idle channel).
-        mix().HaltChannel(c);
+        d.haltChannel(c);
         channel = {};
         return;
     }
@@ -391,14 +442,10 @@ AudioEngine::State AudioEngine::state() const { return impl_->state; }
 
 void AudioEngine::reset() {
     Impl& d = *impl_;
-    if (d.device) {
-        mix().HaltChannel(-1);
-        d.stopMusic();
-        std::fill(d.channels.begin(), d.channels.end(), Impl::Channel{});
-        mix().VolumeMusic(MIX_MAX_VOLUME);
-        mix().Volume(kMusicChannel, MIX_MAX_VOLUME);
-    }
+    if (d.device) d.silence();
+#if GLIMMER_SOUND_DEVICE
     d.sounds.clear();
+#endif
     d.checked.clear();
     d.unplayable.clear();
     d.state = {};

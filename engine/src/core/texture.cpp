@@ -3,19 +3,14 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 
 #include "engine/files.h"
@@ -199,26 +194,20 @@ DecodeResult decodeBytes(const std::string& bytes) {
     return r;
 }
 
-bool isPictureFile(const std::filesystem::path& p) {
-    std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
-}
-
 }  // namespace
 
-// The worker that decodes pictures ahead. It owns nothing the game sees: it reads files and
-// fills `done`; the cache's thread takes results out.
+// The worker that decodes pictures ahead. It owns nothing the game sees: it reads pictures
+// through files::readAll and fills `done`; the cache's thread takes results out.
 struct TextureCache::Preloader {
     std::mutex mutex;
     std::condition_variable finished;  // a result went into `done`
-    std::deque<std::pair<std::string, std::string>> queue;  // (name, full path), in order
-    std::string working;                                     // the name being decoded
+    std::deque<std::string> queue;  // names, in order
+    std::string working;            // the name being decoded
     std::map<std::string, DecodeResult> done;
     bool stop = false;
     std::thread worker;
 
-    explicit Preloader(std::deque<std::pair<std::string, std::string>> files) : queue(std::move(files)) {
+    explicit Preloader(std::deque<std::string> names) : queue(std::move(names)) {
         worker = std::thread([this] { run(); });
     }
     ~Preloader() {
@@ -231,22 +220,21 @@ struct TextureCache::Preloader {
 
     void run() {
         for (;;) {
-            std::string name, path;
+            std::string name;
             {
                 std::lock_guard lock(mutex);
                 if (stop || queue.empty()) return;
-                std::tie(name, path) = std::move(queue.front());
+                name = std::move(queue.front());
                 queue.pop_front();
                 working = name;
             }
-            std::ifstream in(path, std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            DecodeResult result;
-            if (in.bad()) result.problem = "unreadable";  // load() reads it again and says so
-            else result = decodeBytes(bytes);
+            // Unreadable: left for load(), which reads it again and says so.
+            const std::optional<std::string> bytes = files::readAll(name);
+            std::optional<DecodeResult> result;
+            if (bytes) result = decodeBytes(*bytes);
             std::lock_guard lock(mutex);
             working.clear();
-            if (!in.bad()) done.emplace(name, std::move(result));
+            if (result) done.emplace(name, std::move(*result));
             finished.notify_all();
         }
     }
@@ -261,7 +249,7 @@ struct TextureCache::Preloader {
             done.erase(it);
             return r;
         }
-        std::erase_if(queue, [&](const auto& entry) { return entry.first == name; });
+        std::erase(queue, name);
         return std::nullopt;
     }
 };
@@ -330,20 +318,10 @@ Texture* TextureCache::load(const std::string& file) {
 
 void TextureCache::preloadSearchFolders() {
     preloader_.reset();
-    std::deque<std::pair<std::string, std::string>> files;
-    std::set<std::string> seen;
-    for (const std::string& folder : files::searchPaths()) {
-        std::error_code ec;
-        std::vector<std::filesystem::path> found;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-            if (entry.is_regular_file(ec) && isPictureFile(entry.path())) found.push_back(entry.path());
-        std::sort(found.begin(), found.end());
-        for (const auto& path : found) {
-            std::string name = path.filename().string();
-            if (!textures_.contains(name) && seen.insert(name).second) files.emplace_back(name, path.string());
-        }
-    }
-    preloader_ = std::make_unique<Preloader>(std::move(files));
+    std::deque<std::string> names;
+    for (std::string& name : files::namesWithExtensions({".png", ".jpg", ".jpeg"}))
+        if (!textures_.contains(name)) names.push_back(std::move(name));
+    preloader_ = std::make_unique<Preloader>(std::move(names));
 }
 
 void TextureCache::adoptPreloaded() {

@@ -4,20 +4,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <set>
 
 #include "engine/log.h"
 
+#ifdef __ANDROID__
+#include <android/asset_manager.h>
+#endif
+
 namespace engine::files {
 
 namespace {
-std::vector<std::string>& folders() {
-    static std::vector<std::string> list;
-    return list;
+// Where assets come from, shared by every thread that looks them up. Lookups take a snapshot of
+// the folder list, so replacing it never pulls a list from under a lookup in progress.
+struct Source {
+    std::mutex mutex;
+    std::shared_ptr<const std::vector<std::string>> folders = std::make_shared<const std::vector<std::string>>();
+    std::set<std::string> refused;  // names refused and logged
+#ifdef __ANDROID__
+    AAssetManager* manager = nullptr;
+#endif
+};
+
+// Never destroyed: a decode-ahead worker may still be reading while the process exits.
+Source& source() {
+    static Source* s = new Source;
+    return *s;
+}
+
+std::shared_ptr<const std::vector<std::string>> currentFolders() {
+    std::lock_guard lock(source().mutex);
+    return source().folders;
 }
 
 bool isFile(const std::filesystem::path& p) {
@@ -25,27 +50,97 @@ bool isFile(const std::filesystem::path& p) {
     return std::filesystem::is_regular_file(p, ec);
 }
 
-// Whether `name` stays inside whatever folder it is looked up in: not absolute, and no ".."
-// step. Names from data files (a property list's textureFileName) must not reach the rest of
-// the machine. Each refused name is logged once.
-bool staysInside(const std::string& name) {
+// Whether `name` can name an asset: not empty, not absolute, and no ".." step. Names from data
+// files (a property list's textureFileName) must not reach the rest of the machine. Each
+// refused name is logged once.
+bool acceptable(const std::string& name) {
+    if (name.empty()) return false;
     const std::filesystem::path p(name);
     bool inside = !p.is_absolute();
     for (const auto& part : p) inside = inside && part != "..";
     if (!inside) {
-        static std::set<std::string> refused;
-        if (refused.insert(name).second) log("Refused asset name \"%s\": it leads outside the asset folder", name.c_str());
+        bool first;
+        {
+            std::lock_guard lock(source().mutex);
+            first = source().refused.insert(name).second;
+        }
+        if (first) log("Refused asset name \"%s\": it leads outside the asset folder", name.c_str());
     }
     return inside;
 }
+
+// Appends what `read` gives (a count of bytes, 0 at the end, negative on failure) to `out`
+// until the end; false on a failure.
+template <typename Read>
+bool readToEnd(Read read, std::string& out) {
+    char buffer[65536];
+    for (;;) {
+        const auto n = read(buffer, sizeof buffer);
+        if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+        else return n == 0;
+    }
+}
+
+bool hasExtension(const std::string& file, std::initializer_list<std::string_view> extensions) {
+    std::string ext = std::filesystem::path(file).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(extensions.begin(), extensions.end(), ext) != extensions.end();
+}
+
+#ifdef __ANDROID__
+AAssetManager* assetManager() {
+    std::lock_guard lock(source().mutex);
+    return source().manager;
+}
+
+std::optional<std::string> readAsset(AAssetManager* manager, const std::string& name) {
+    AAsset* asset = AAssetManager_open(manager, name.c_str(), AASSET_MODE_STREAMING);
+    if (!asset) return std::nullopt;
+    std::string out;
+    const bool ok = readToEnd([asset](char* buffer, std::size_t size) { return AAsset_read(asset, buffer, size); }, out);
+    AAsset_close(asset);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+// The package's top-level asset files (the art set is flat).
+std::vector<std::string> assetFiles(AAssetManager* manager) {
+    std::vector<std::string> files;
+    if (AAssetDir* dir = AAssetManager_openDir(manager, "")) {
+        while (const char* file = AAssetDir_getNextFileName(dir)) files.emplace_back(file);
+        AAssetDir_close(dir);
+    }
+    return files;
+}
+#endif
 }  // namespace
 
-void setSearchPaths(std::vector<std::string> list) { folders() = std::move(list); }
-const std::vector<std::string>& searchPaths() { return folders(); }
+void setSearchPaths(std::vector<std::string> list) {
+    auto folders = std::make_shared<const std::vector<std::string>>(std::move(list));
+    std::lock_guard lock(source().mutex);
+    source().folders = std::move(folders);
+}
+
+const std::vector<std::string>& searchPaths() { return *currentFolders(); }
+
+#ifdef __ANDROID__
+void useAssetManager(AAssetManager* manager) {
+    std::lock_guard lock(source().mutex);
+    source().manager = manager;
+}
+#endif
 
 std::optional<std::string> fullPathFor(const std::string& name) {
-    if (name.empty() || !staysInside(name)) return std::nullopt;
-    for (const std::string& folder : folders()) {
+    if (!acceptable(name)) return std::nullopt;
+#ifdef __ANDROID__
+    if (AAssetManager* manager = assetManager()) {
+        AAsset* asset = AAssetManager_open(manager, name.c_str(), AASSET_MODE_UNKNOWN);
+        if (!asset) return std::nullopt;
+        AAsset_close(asset);
+        return name;
+    }
+#endif
+    for (const std::string& folder : *currentFolders()) {
         const std::filesystem::path candidate = std::filesystem::path(folder) / name;
         if (isFile(candidate)) return candidate.string();
     }
@@ -53,6 +148,12 @@ std::optional<std::string> fullPathFor(const std::string& name) {
 }
 
 std::optional<std::string> readAll(const std::string& name) {
+#ifdef __ANDROID__
+    if (AAssetManager* manager = assetManager()) {
+        if (!acceptable(name)) return std::nullopt;
+        return readAsset(manager, name);
+    }
+#endif
     const auto path = fullPathFor(name);
     if (!path) return std::nullopt;
     // Without blocking: a FIFO put in place of the file after the check must not hang the game.
@@ -60,17 +161,42 @@ std::optional<std::string> readAll(const std::string& name) {
     if (fd < 0) return std::nullopt;
     std::string out;
     struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    char buffer[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0) break;
-        else ok = errno == EINTR;
-    }
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    readToEnd([fd](char* buffer, std::size_t size) {
+                        ssize_t n;
+                        do n = ::read(fd, buffer, size);
+                        while (n < 0 && errno == EINTR);
+                        return n;
+                    }, out);
     ::close(fd);
     if (!ok) return std::nullopt;
     return out;
+}
+
+std::vector<std::string> namesWithExtensions(std::initializer_list<std::string_view> extensions) {
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    // One folder's files: those with a wanted extension, in name order, each name once overall.
+    const auto add = [&](std::vector<std::string> files) {
+        std::erase_if(files, [&](const std::string& file) { return !hasExtension(file, extensions); });
+        std::sort(files.begin(), files.end());
+        for (std::string& file : files)
+            if (seen.insert(file).second) names.push_back(std::move(file));
+    };
+#ifdef __ANDROID__
+    if (AAssetManager* manager = assetManager()) {
+        add(assetFiles(manager));
+        return names;
+    }
+#endif
+    for (const std::string& folder : *currentFolders()) {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            if (entry.is_regular_file(ec)) files.push_back(entry.path().filename().string());
+        add(std::move(files));
+    }
+    return names;
 }
 
 namespace {

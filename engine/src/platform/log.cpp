@@ -4,6 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#ifdef __ANDROID__
+#include <android/log.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -13,6 +17,10 @@ LogSink& sink() {
     return s;
 }
 
+// The tag of engine::log lines in Android's log.
+constexpr const char* kEngineTag = "GlimmerEngine";
+
+// Hands one line to the sink, or without one to standard error.
 void emit(std::string_view line) {
     if (sink()) {
         sink()(line);
@@ -20,6 +28,19 @@ void emit(std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
+}
+
+// On Android, without a sink, writes the message to Android's log with its priority and tag and
+// returns true; elsewhere, or with a sink, returns false and the line goes to emit.
+bool toSystemLog([[maybe_unused]] LogPriority priority, [[maybe_unused]] const char* tag,
+                 [[maybe_unused]] const std::string& message) {
+#ifdef __ANDROID__
+    if (sink()) return false;
+    __android_log_write(static_cast<int>(priority), tag, message.c_str());
+    return true;
+#else
+    return false;
+#endif
 }
 
 std::string vformat(const char* format, va_list args) {
@@ -51,6 +72,7 @@ void log(const char* format, ...) {
     va_start(args, format);
     const std::string line = vformat(format, args);
     va_end(args);
+    if (toSystemLog(LogPriority::Info, kEngineTag, line)) return;
     emit(line);
 }
 
@@ -59,6 +81,7 @@ void platformLog(LogPriority priority, const char* tag, const char* format, ...)
     va_start(args, format);
     const std::string message = vformat(format, args);
     va_end(args);
+    if (toSystemLog(priority, tag, message)) return;
     std::string line;
     line += priorityLetter(priority);
     line += '/';

@@ -1,0 +1,48 @@
+# The libraries of the NDK build (see android/README.md), under the names the engine's modules
+# link on every platform, so that only the modules that differ on Android say so.
+#
+# zlib, liblog, libandroid and libGLESv2 come with the NDK. libpng, libjpeg, pugixml and the
+# nlohmann-json headers do not: build or unpack them for each ABI into one prefix per ABI,
+# <GLIMMER_ANDROID_DEPS>/<ABI>/{include,lib,share}, and pass GLIMMER_ANDROID_DEPS (or put the
+# prefixes on CMAKE_FIND_ROOT_PATH yourself). The NDK's toolchain file looks for libraries and
+# headers under the root path only, so nothing of the build machine's is picked up.
+set(GLIMMER_ANDROID_DEPS "" CACHE PATH
+    "Folder of one prefix per Android ABI (arm64-v8a, ...) holding libpng, libjpeg, pugixml and nlohmann-json")
+if(GLIMMER_ANDROID_DEPS)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${GLIMMER_ANDROID_DEPS}/${ANDROID_ABI}")
+endif()
+
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+
+# pugixml and nlohmann-json: their CMake packages when the prefix has them, else the header
+# and (for pugixml) the library found by name.
+find_package(pugixml CONFIG QUIET)
+if(NOT TARGET pugixml::pugixml)
+  find_path(GLIMMER_PUGIXML_INCLUDE pugixml.hpp REQUIRED)
+  find_library(GLIMMER_PUGIXML_LIBRARY pugixml REQUIRED)
+  add_library(pugixml::pugixml UNKNOWN IMPORTED)
+  set_target_properties(pugixml::pugixml PROPERTIES
+    IMPORTED_LOCATION "${GLIMMER_PUGIXML_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${GLIMMER_PUGIXML_INCLUDE}")
+endif()
+find_package(nlohmann_json 3 CONFIG QUIET)
+if(NOT TARGET nlohmann_json::nlohmann_json)
+  find_path(GLIMMER_NLOHMANN_JSON_INCLUDE nlohmann/json.hpp REQUIRED)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${GLIMMER_NLOHMANN_JSON_INCLUDE}")
+endif()
+
+# The names the modules link, as pkg-config names them on the desktop.
+foreach(pair "ZLIB;ZLIB::ZLIB" "LIBPNG;PNG::PNG" "LIBJPEG;JPEG::JPEG" "PUGIXML;pugixml::pugixml")
+  list(GET pair 0 name)
+  list(GET pair 1 target)
+  add_library(PkgConfig::${name} INTERFACE IMPORTED)
+  target_link_libraries(PkgConfig::${name} INTERFACE ${target})
+endforeach()
+
+# jni.h is in the NDK's sysroot, on the compiler's own include path.
+set(JNI_INCLUDE_DIRS "")

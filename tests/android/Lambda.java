@@ -1,0 +1,4 @@
+// Proof that the Java mode of the Android check refuses lambdas: this must not compile.
+class Lambda {
+    Runnable r = () -> {};
+}
