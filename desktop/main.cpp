@@ -1,7 +1,11 @@
 // The glimmerparlor executable: the game in a window, or headless for tests and QA.
+#include "engine/platform.h"
 #include "runner.h"
 
-int main(int argc, char** argv) { return desktop::runMain(argc, argv); }
+int main(int argc, char** argv) {
+    engine::platform::openClosedStandardStreams();
+    return desktop::runMain(argc, argv);
+}
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitizer builds: this toolchain's LeakSanitizer misreads the dynamic TLS of the GL driver

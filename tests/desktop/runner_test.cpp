@@ -767,6 +767,25 @@ TEST(GameRun, ARecordingWithoutAGivenSeedNamesTheSeedItRanWith) {
     EXPECT_TRUE(replay.file("sparkle.png") == readFile(dir.path() / "sparkle.png")) << "the sparkle differs";
 }
 
+// Started with standard error closed, the game's own files still get descriptors of their own:
+// no log line lands in the trace or the recording.
+TEST(GameRun, AClosedStandardErrorLendsItsDescriptorToNothing) {
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 3\ntap 384 924\nwait 0.5\n");
+    const ChildResult result = desktoptest::runChild(
+        {"sh", "-c", "exec \"$0\" \"$@\" 2>&-", GLIMMER_TEST_GAME, "--headless", "--assets", kAssets,
+         "--data-dir", "data", "--seed", "3", "--script", "script.txt", "--trace", "trace.txt", "--record",
+         "recording.txt"},
+        dir);
+    ASSERT_EQ(result.status, 0);
+    for (const std::string& line : linesOf(readFile(dir.path() / "trace.txt")))
+        EXPECT_TRUE(line.starts_with("t=")) << line;
+    const std::string recording = readFile(dir.path() / "recording.txt");
+    EXPECT_TRUE(recording.starts_with("# --seed 3 --window 768x1024\n")) << recording;
+    const HeadlessRun replay(GLIMMER_TEST_GAME, recording, replayOptions(recording));
+    EXPECT_EQ(replay.status(), 0) << replay.err();
+}
+
 // The headless makeup tour that ./play runs: an item picked in each of the nine categories
 // (scrolling the tool bar and two rows on the way) ends on the character and in the log.
 TEST(GameRun, TheMakeupScriptPicksAnItemInEveryCategory) {
