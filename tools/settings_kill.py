@@ -99,7 +99,7 @@ def main():
             print("settings kill: round %d: the game ended by itself (status %d) before the kill"
                   % (round_, p.returncode))
             return 1
-        mid_write += os.path.exists(os.path.join(data, "settings.json.tmp"))
+        mid_write += any(name.startswith(".gp-") for name in os.listdir(data))
         pressed += "store set isMusicOn" in read(trace).partition("scene MakeUp")[2]
         problem = check(data, trace, before)
         if problem:

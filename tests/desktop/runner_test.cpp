@@ -598,15 +598,35 @@ TEST(StandinRun, ADumpOrScreenshotOnAFullDiskFailsAndLeavesTheOldFileWhole) {
     }
 }
 
-TEST(StandinRun, ADumpIntoAFifoNobodyReadsFailsInsteadOfHanging) {
-    ScratchFolder dir;
-    writeFile(dir.path() / "script.txt", "wait 0.1\ndump fifo\n");
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const ChildResult result = desktoptest::runChild(
-        {kStandin, "--headless", "--assets", kAssets, "--data-dir", "data", "--script", "script.txt", "--log", "log.txt"},
-        dir);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "script line 2: dump fifo: cannot write fifo: No such device or address\n");
+// Screenshots and dumps replace files; whatever else stands at the name is left alone and the
+// run stops, never hanging on a FIFO nor writing where a link leads.
+TEST(StandinRun, ADumpOrScreenshotOntoAnythingButAFileIsRefused) {
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* why;
+    } cases[] = {
+        {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"link", [](const std::filesystem::path& p) { std::filesystem::create_symlink("victim", p); },
+         "it is a symbolic link, not a file"},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "it is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"dump", "screenshot"}) {
+            SCOPED_TRACE(std::string(command) + " onto a " + c.name);
+            ScratchFolder dir;
+            writeFile(dir.path() / "script.txt", std::string("wait 0.1\n") + command + " out\n");
+            writeFile(dir.path() / "victim", "kept");
+            c.plant(dir.path() / "out");
+            const ChildResult result = desktoptest::runChild(
+                {kStandin, "--headless", "--assets", kAssets, "--data-dir", "data", "--script", "script.txt", "--log",
+                 "log.txt"},
+                dir);
+            EXPECT_EQ(result.status, 2);
+            EXPECT_EQ(result.err, "script line 2: " + std::string(command) + " out: cannot write out: " + c.why + "\n");
+            EXPECT_EQ(readFile(dir.path() / "victim"), "kept");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runners, AnyGame, ::testing::ValuesIn(executables()),

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/store.h"
@@ -114,7 +115,7 @@ TEST_F(StoreTest, FileIsSortedJsonWithShortNumbers) {
     ASSERT_TRUE(store.flush());
 
     EXPECT_EQ(readFile(file), "{\n  \"a\": true,\n  \"b\": 0.8,\n  \"c\": false,\n  \"d\": 1.0\n}\n");
-    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "no temporary file left";
     EXPECT_TRUE(std::isnan(store.getFloat("notANumber"))) << "still held in memory";
 }
 
@@ -507,6 +508,83 @@ void setGeneration(Store& store, int generation) {
     }
 }
 
+// Copies of the game on one data folder: each flush replaces the file whole, so a reader, or
+// another copy starting up, always finds one writer's settings.
+TEST_F(StoreTest, ProcessesFlushingOneFileNeverTearIt) {
+    const fs::path file = dir_ / "settings.json";
+    {
+        Store store;
+        store.setFile(file.string());
+        setGeneration(store, 0);
+        ASSERT_TRUE(store.flush());
+    }
+    constexpr int kWriters = 4, kFlushes = 300;
+    pid_t writers[kWriters];
+    for (int w = 0; w < kWriters; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            Store store;
+            store.setFile(file.string());
+            for (int i = 1; i <= kFlushes; ++i) {
+                setGeneration(store, i * kWriters + w);  // each writer its own generations
+                if (!store.flush()) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    LogCapture log;
+    int reads = 0, running = kWriters;
+    while (running > 0) {
+        int generation = -1;
+        ASSERT_TRUE(holdsOneGeneration(file, generation)) << "read " << reads;
+        Store starting;  // as a copy of the game starting beside them
+        starting.setFile(file.string());
+        ++reads;
+        running = 0;
+        for (const pid_t w : writers) running += ::waitpid(w, nullptr, WNOHANG) == 0;
+    }
+    for (const pid_t w : writers) ::waitpid(w, nullptr, 0);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+    int generation = -1;
+    EXPECT_TRUE(holdsOneGeneration(file, generation));
+    EXPECT_GE(generation, kFlushes * kWriters);
+}
+
+// Nothing else in the folder changes where a flush writes or whether it can: a link planted
+// where a fixed temporary name would be, a stale temporary file nobody can replace, a name as
+// long as a name may be.
+TEST_F(StoreTest, PlantedLinksStaleFilesAndLongNamesLeaveAFlushAlone) {
+    const fs::path outside = dir_ / "outside";
+    fs::create_directory(outside);
+    writeFile(outside / "victim", "the player's own");
+    const fs::path folder = dir_ / "data";
+    fs::create_directory(folder);
+    fs::create_symlink(outside / "victim", folder / "settings.json.tmp");
+    fs::create_directory(folder / ".gp-stale");
+    const std::string longName(255 - std::string(".json").size(), 'n');
+    for (const fs::path& file : {folder / "settings.json", folder / (longName + ".json")}) {
+        SCOPED_TRACE(file.filename().string().substr(0, 20));
+        Store store;
+        store.setFile(file.string());
+        store.setBool("isMusicOn", false);
+        ASSERT_TRUE(store.flush());
+        Store reread;
+        reread.setFile(file.string());
+        EXPECT_FALSE(reread.getBool("isMusicOn", true));
+    }
+    EXPECT_EQ(readFile(outside / "victim"), "the player's own");
+
+    // A link at the file's own name is not followed either: the write is refused. (The store
+    // itself moves a link it cannot read as settings aside, the link and not what it leads to.)
+    fs::create_symlink(outside / "victim", folder / "linked.json");
+    std::string why;
+    EXPECT_FALSE(engine::files::writeWholeFile((folder / "linked.json").string(), "{}", &why));
+    EXPECT_EQ(why, "it is a symbolic link, not a file");
+    EXPECT_EQ(readFile(outside / "victim"), "the player's own");
+}
+
 TEST_F(StoreTest, AProcessKilledMidFlushLeavesOneWholeGeneration) {
     const fs::path file = dir_ / "settings.json";
     {
@@ -533,7 +611,8 @@ TEST_F(StoreTest, AProcessKilledMidFlushLeavesOneWholeGeneration) {
         ASSERT_TRUE(holdsOneGeneration(file, generation)) << "round " << round;
         EXPECT_GE(generation, lastGeneration) << "an older generation came back";
         lastGeneration = generation;
-        if (fs::exists(file.string() + ".tmp")) ++killedWhileWriting;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            killedWhileWriting += entry.path().filename().string().starts_with(".gp-");
     }
     EXPECT_GT(lastGeneration, 0) << "no writer ever finished a flush";
     std::cout << "generations written: " << lastGeneration

@@ -50,14 +50,16 @@ enum class Sync {
 };
 
 // Replaces the file at `path` by `bytes` so that a reader (or a crash, or a full disk) never
-// leaves a part of it: written to "<path>.tmp" in the same folder, synced, renamed over `path`,
-// and the folder synced. With Sync::No both syncs are left out and an old file is swapped out
-// instead of renamed over (ext4 starts writing the data out at such a rename): a few
-// milliseconds less, the file still whole or not there at all after a crash of the process,
-// but a power cut may lose it. A `path` that exists but is no regular file (a device such as
-// /dev/stdout) is written in place instead. Every write is checked: on failure `error` says
-// why, the temporary file is gone and the old file is as it was (unless only the final folder
-// sync failed). Files are opened close-on-exec. The folder must exist.
+// finds a part of it, nor no file where there was one: written to a temporary file of a unique,
+// short name in the same folder (".gp-XXXXXX", created exclusively, so that no other writer, no
+// stale file and no planted link shares it), synced, renamed over `path`, and the folder synced.
+// With Sync::No both syncs are left out and an old file is swapped out instead of renamed over
+// (ext4 starts writing the data out at such a rename): a few milliseconds less, the file still
+// whole or not there at all after a crash of the process, but a power cut may lose it. A `path`
+// that exists but is no regular file (a symbolic link, a device such as /dev/stdout, a folder)
+// is refused. Every write is checked: on failure `error` says why, the temporary file is gone
+// and the old file is as it was (unless only the final folder sync failed). The new file's mode
+// is 0644 less the umask; files are opened close-on-exec. The folder must exist.
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error, Sync sync = Sync::Yes);
 
 }  // namespace engine::files

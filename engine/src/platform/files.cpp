@@ -227,24 +227,26 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
         if (error) *error = std::move(why);
         return false;
     };
+    // What stands at the name itself: a file is replaced, anything else (a link, which would
+    // lead the write elsewhere; a device such as /dev/stdout; a folder) is left alone.
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        // Opened without blocking, so a FIFO nobody reads fails instead of hanging; written
-        // with blocking, so a busy pipe is waited for.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd < 0) return failed(std::strerror(errno));
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        const bool written = writeAll(fd, bytes);
-        const int writeError = errno;
-        if (::close(fd) != 0 && written) return failed(std::strerror(errno));
-        return written || failed(std::strerror(writeError));
-    }
+    if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return failed(S_ISLNK(info.st_mode) ? "it is a symbolic link, not a file"
+                      : S_ISDIR(info.st_mode) ? "it is a folder, not a file"
+                                              : "it is not a regular file");
 
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (folder.empty()) folder = ".";
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of its own in the target's folder, made by an exclusive create (which never follows
+    // a link) and short whatever the target's length: no other writer, stale file or planted
+    // link shares it.
+    std::string temp = (folder / ".gp-XXXXXX").string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return failed(std::strerror(errno));
+    // Made 0600; a file the player keeps reads as an ordinary one of theirs.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0644 & ~mask);
     // On any failure the temporary file goes away and the real one is left as it was.
     const auto abandon = [&](int code) {
         ::unlink(temp.c_str());
