@@ -24,10 +24,13 @@
 //   7  the runner headless from process start to its exit after one frame
 //   8  game seconds per wall second of the runner headless, staying on a screen
 //   9  the runner's peak resident memory over a tour, and its growth over round trips
+//  10  the screen's frame drawn by our OpenGL ES 2 renderer (an ES 2 context of SDL's, into a
+//      framebuffer object) against SDL's GL renderer (into its render target), same frames
 #include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +43,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Globals.h"
@@ -112,7 +116,7 @@ constexpr int kWidth = 768, kHeight = 1024;
 struct Settings {
     int launches = 20;        // row 1: launches, each measured over `busyFrames` frames
     int busyFrames = 30;
-    int rounds = 7;           // rows 2 and 3: rounds of each side
+    int rounds = 7;           // rows 2, 3 and 10: rounds of each side
     int roundFrames = 10;     // frames of each side in a round
     int coldLaunches = 5;     // rows 5 and 6
     int startups = 9;         // row 7
@@ -449,7 +453,7 @@ void fullFrame(const Settings& s, Game& game, const Screen& screen) {
     // renderer let them go), so it is made before ours.
     std::unique_ptr<BareBackend> bare = BareBackend::create(list, design, error);
     std::unique_ptr<Renderer> ours = Renderer::createOffscreen(kWidth, kHeight, "opengl");
-    if (!bare || !ours || ours->name() != "opengl")
+    if (!bare || !ours || ours->name() != "gles2")
         return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, "no GL renderer: " + error);
     const auto oursSide = [&] {
         std::vector<double> t;
@@ -609,13 +613,49 @@ void memory(const Settings& s) {
     }
 }
 
-// "5,6" into {5, 6}; false for anything but row numbers 1 to 9 separated by commas.
+// 10: the screen's frame drawn by our OpenGL ES 2 renderer against SDL's GL renderer.
+void esAgainstSdlGl(const Settings& s, Game& game, const Screen& screen) {
+    const char* measure = "ES 2 renderer / SDL GL renderer";
+    game.launch(false);
+    if (auto failure = game.play(screen.reach)) return failRow(10, measure, screen.name, *failure);
+    Director* director = Director::getInstance();
+    const DrawList& list = director->drawList();
+    const Size design = director->getWinSize();
+    std::unique_ptr<Renderer> es = Renderer::createOffscreen(kWidth, kHeight, "opengl");
+    std::unique_ptr<Renderer> sdl = Renderer::createOffscreen(kWidth, kHeight, "sdl-opengl");
+    if (!es || es->name() != "gles2") return failRow(10, measure, screen.name, "no OpenGL ES 2 context");
+    if (!sdl || sdl->name() != "opengl") return failRow(10, measure, screen.name, "no SDL GL renderer");
+    const auto side = [&](Renderer& r) {
+        std::vector<double> t;
+        for (int f = 0; f < s.roundFrames; ++f)
+            t.push_back(millisecondsOf([&] {
+                r.render(list, design);
+                r.finish();
+            }));
+        return t;
+    };
+    side(*es);  // pictures go up to each device
+    side(*sdl);
+    SideBySide sides;
+    sides.run(s.rounds, [&] { return side(*es); }, [&] { return side(*sdl); });
+    addRow(10, measure, screen.name, format("x%.3f", median(sides.ratios)),
+           format("min x%.3f; ES 2 %.2f ms, SDL GL %.2f ms a frame; %d rounds x %d frames", minimum(sides.ratios),
+                  median(sides.first), median(sides.second), s.rounds, s.roundFrames));
+}
+
+// "5,6" into {5, 6}; false for anything but row numbers 1 to 10 separated by commas.
 bool parseRows(const char* text, std::set<int>& rows) {
-    for (const char* c = text; *c; ++c) {
-        if (*c >= '1' && *c <= '9' && (c[1] == ',' || c[1] == '\0')) rows.insert(*c - '0');
-        else if (*c != ',' || c == text) return false;
+    std::string_view rest = text;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        int n = 0;
+        const auto [end, failure] = std::from_chars(item.data(), item.data() + item.size(), n);
+        if (failure != std::errc() || end != item.data() + item.size() || n < 1 || n > 10) return false;
+        rows.insert(n);
+        if (comma == std::string_view::npos) return true;
+        rest.remove_prefix(comma + 1);
     }
-    return !rows.empty();
 }
 
 }  // namespace
@@ -662,6 +702,8 @@ int main(int argc, char** argv) {
         for (const Screen& screen : kScreens)
             if (screen.stays) gameRate(s, screen);
     if (wanted({9})) memory(s);
+    if (wanted({10}))
+        for (const Screen& screen : kScreens) esAgainstSdlGl(s, game, screen);
     printTable();
     std::fflush(stdout);
 

@@ -30,8 +30,9 @@ std::string usage() {
            "  --assets DIR       where pictures, property lists and sounds are looked up\n"
            "  --data-dir DIR     where the settings store lives\n"
            "  --window WxH       frame size in pixels (default 768x1024)\n"
-           "  --renderer NAME    what rasterises headless screenshots: gl (default; Mesa's GL, else\n"
-           "                     software) or software (SDL's own, whatever GL the machine has)\n"
+           "  --renderer NAME    what rasterises headless screenshots: gl (default; our OpenGL ES 2\n"
+           "                     renderer on Mesa, else software), software (SDL's own rasteriser,\n"
+           "                     whatever GL the machine has) or sdl-gl (SDL's GL renderer, to compare)\n"
            "  --seed N           seed of every random source (0..4294967295)\n"
            "  --script FILE      run the commands of FILE ('-' for standard input), then exit\n"
            "  --log FILE         write the engine's log lines to FILE instead of standard error\n"
@@ -97,8 +98,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
         } else if (name == "--script") {
             o.script = *v;
         } else if (name == "--renderer") {
-            if (*v != "gl" && *v != "software") return fail("bad --renderer " + *v + ": expected gl or software");
-            o.renderer = *v == "gl" ? "opengl" : "software";
+            if (*v == "gl") o.renderer = "opengl";
+            else if (*v == "sdl-gl") o.renderer = "sdl-opengl";
+            else if (*v == "software") o.renderer = "software";
+            else return fail("bad --renderer " + *v + ": expected gl, software or sdl-gl");
         } else if (name == "--log") {
             o.logFile = *v;
         } else if (name == "--trace") {

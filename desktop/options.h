@@ -19,8 +19,10 @@ struct Options {
     std::optional<std::string> logFile;  // none: standard error
     std::optional<std::string> traceFile;
     std::optional<std::string> recordFile;  // the session written as a script that replays it
-    // SDL's render driver for headless screenshots: "opengl" (Mesa's GL, falling back to
-    // "software" without it) or "software" (SDL's own rasteriser, whose pixels do not depend on the GL driver).
+    // What draws headless screenshots, as engine::Renderer::createOffscreen names it: "opengl"
+    // (our OpenGL ES 2 renderer on Mesa, falling back to "software" without it), "software"
+    // (SDL's own rasteriser, whose pixels do not depend on the GL driver) or "sdl-opengl" (SDL's
+    // GL renderer, kept for comparisons).
     std::string renderer = "opengl";
     bool help = false;
 };

@@ -646,7 +646,7 @@ const BadInput kBadInputs[] = {
     {"StrayArgument", {"extra"}, "", "glimmerparlor: unexpected argument extra"},
     {"WindowWithoutHeight", {"--window", "768x"}, "", "glimmerparlor: bad --window 768x"},
     {"WindowOfZero", {"--window", "0x1024"}, "", "glimmerparlor: bad --window 0x1024"},
-    {"UnknownRenderer", {"--renderer", "vulkan"}, "", "glimmerparlor: bad --renderer vulkan: expected gl or software"},
+    {"UnknownRenderer", {"--renderer", "vulkan"}, "", "glimmerparlor: bad --renderer vulkan: expected gl, software or sdl-gl"},
     {"NegativeSeed", {"--seed", "-1"}, "", "glimmerparlor: bad --seed -1"},
     {"SeedTooLarge", {"--seed", "4294967296"}, "", "glimmerparlor: bad --seed 4294967296"},
     {"OptionWithoutValue", {"--seed"}, "", "glimmerparlor: option --seed needs a value"},
