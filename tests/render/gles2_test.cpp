@@ -53,6 +53,7 @@ protected:
         renderer = Renderer::createForCurrentContext();
         ASSERT_NE(renderer, nullptr);
         ASSERT_EQ(renderer->name(), "gles2");
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0];  // its warm-up drew in every blend state
         scene = run(Scene::create());
     }
     void TearDown() override {
