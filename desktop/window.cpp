@@ -21,6 +21,10 @@ void applyContextAttrs() {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alphaBits);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depthBits);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencilBits);
+    // The renderer draws with OpenGL ES 2, as on a phone.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
 }
 
 // The asked size, shrunk with its aspect kept when the screen's usable area is smaller.
@@ -41,7 +45,8 @@ std::unique_ptr<Window> Window::open(int width, int height, std::string& error) 
     applyContextAttrs();
     fitToScreen(width, height);
     SDL_Window* window = SDL_CreateWindow("glimmerparlor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                          width, height,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -52,8 +57,8 @@ std::unique_ptr<Window> Window::open(int width, int height, std::string& error) 
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    // Making the renderer may re-create the window (hidden, then shown again): those events
-    // are the window's own start-up, not the player minimising it.
+    // Making the renderer may re-create the window (hidden, then shown again, when it falls back
+    // to one of SDL's): those events are the window's own start-up, not the player minimising it.
     SDL_PumpEvents();
     SDL_FlushEvent(SDL_WINDOWEVENT);
     // A window draws every frame: the art set is decoded ahead, on a worker thread, and put on

@@ -20,9 +20,10 @@ namespace desktop {
 class Window {
 public:
     // Opens the resizable window "glimmerparlor" of width × height pixels, scaled down (aspect
-    // kept) when the screen's usable area is smaller, with the GL attributes the application
-    // asked for (engine::GLView::getGLContextAttrs), and its renderer. SDL video must be
-    // initialised. Null, with the reason in `error`, when either cannot be made.
+    // kept) when the screen's usable area is smaller, for OpenGL ES 2.0 with the GL attributes
+    // the application asked for (engine::GLView::getGLContextAttrs), and its renderer (see
+    // engine::Renderer::createForWindow). SDL video must be initialised. Null, with the reason
+    // in `error`, when either cannot be made.
     static std::unique_ptr<Window> open(int width, int height, std::string& error);
     ~Window();
     Window(const Window&) = delete;

@@ -414,6 +414,17 @@ TEST_P(AnyGame, SameSeedAndScriptGiveTheSameTraceDumpAndPictures) {
     }
 }
 
+TEST_P(AnyGame, EachRendererDrawsTheScreenshotWithoutFallingBack) {
+    for (const char* renderer : {"gl", "sdl-gl", "software"}) {
+        const HeadlessRun run(GetParam(), "wait 3\nscreenshot shot.png\n", {"--renderer", renderer});
+        ASSERT_EQ(run.status(), 0) << renderer << ": " << run.err();
+        EXPECT_EQ(run.file("shot.png").substr(1, 3), "PNG") << renderer;
+        // A renderer that cannot be made says so before falling back to SDL's software one.
+        EXPECT_EQ(run.file("log.txt").find("Cannot render offscreen"), std::string::npos) << renderer;
+        EXPECT_EQ(run.file("log.txt").find("OpenGL ES"), std::string::npos) << renderer;
+    }
+}
+
 // The options a recording's first line names ("# --seed N --window WxH"), as arguments.
 std::vector<std::string> replayOptions(const std::string& recording) {
     const std::string first = recording.substr(0, recording.find('\n'));

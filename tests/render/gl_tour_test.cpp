@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "desktop/child_process.h"
 #include "pictures/picture_diff.h"
@@ -30,18 +33,6 @@ void playTour(const ScratchFolder& run, const std::string& renderer) {
     ASSERT_EQ(result.status, 0) << renderer << ": " << result.err;
 }
 
-Picture read(const fs::path& path) {
-    std::string error;
-    auto picture = picturetest::readPng(path.string(), error);
-    if (!picture) ADD_FAILURE() << error;
-    return picture.value_or(Picture{});
-}
-
-void write(const fs::path& path, const Picture& picture) {
-    std::string error;
-    if (!picturetest::writePng(path.string(), picture, error)) ADD_FAILURE() << error;
-}
-
 TEST(GlTour, OurGlRendererDrawsEveryScreenAsSdlsGlRenderer) {
     const ScratchFolder ours("glimmer-tour-gl"), sdls("glimmer-tour-sdl-gl");
     ASSERT_NO_FATAL_FAILURE(playTour(ours, "gl"));
@@ -57,17 +48,20 @@ TEST(GlTour, OurGlRendererDrawsEveryScreenAsSdlsGlRenderer) {
     for (const std::string& screen : screens) {
         const fs::path file = screen + ".png";
         ASSERT_TRUE(fs::exists(ours.path() / "tour" / file)) << screen << ": our renderer left no picture";
-        const Picture a = read(ours.path() / "tour" / file), b = read(sdls.path() / "tour" / file);
-        const auto d = picturetest::compare(b, a, kTolerance);
-        ASSERT_TRUE(d.sameSize) << screen << ": " << a.width << "x" << a.height << " against " << b.width << "x"
-                                << b.height;
+        std::string error;
+        const std::optional<Picture> a = picturetest::readPng((ours.path() / "tour" / file).string(), error);
+        ASSERT_TRUE(a) << error;
+        const std::optional<Picture> b = picturetest::readPng((sdls.path() / "tour" / file).string(), error);
+        ASSERT_TRUE(b) << error;
+        const auto d = picturetest::compare(*b, *a, kTolerance);
+        ASSERT_TRUE(d.sameSize) << screen << ": " << a->width << "x" << a->height << " against " << b->width << "x"
+                                << b->height;
         largest = std::max(largest, d.largest);
         std::cout << screen << ": largest difference " << d.largest << "\n";
         if (d.within()) continue;
         fs::create_directories(check);
-        write(check / (screen + ".gl.png"), a);
-        write(check / (screen + ".sdl-gl.png"), b);
-        write(check / (screen + ".diff.png"), d.picture);
+        for (const auto& [suffix, picture] : {std::pair{".gl.png", &*a}, {".sdl-gl.png", &*b}, {".diff.png", &d.picture}})
+            EXPECT_TRUE(picturetest::writePng((check / (screen + suffix)).string(), *picture, error)) << error;
         ADD_FAILURE() << screen << ": " << d.pixelsBeyond << " pixels differ by more than " << kTolerance
                       << " (at most " << d.largest << "); see " << check.string();
     }

@@ -4,6 +4,7 @@
 // follow the surface's size; and refuse to start without a context.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -52,6 +53,7 @@ protected:
         renderer = Renderer::createForCurrentContext();
         ASSERT_NE(renderer, nullptr);
         ASSERT_EQ(renderer->name(), "gles2");
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0];  // its warm-up drew in every blend state
         scene = run(Scene::create());
     }
     void TearDown() override {
@@ -196,6 +198,63 @@ TEST_F(Gles2, DrawsWhatSdlsGlRendererDraws) {
         // Something was drawn: the frame is not all black.
         EXPECT_GT(largestDifference(ours, blank), 0);
     }
+}
+
+// One command of `count` quads of 3 x 3 pixels in rows across the frame, as a large particle
+// system draws.
+class ManyQuads : public Node {
+public:
+    static ManyQuads* create(int count) {
+        auto* n = new ManyQuads();
+        n->init();
+        n->count_ = count;
+        n->autorelease();
+        return n;
+    }
+    void draw(DrawList& list, const AffineTransform&, float globalZ) override {
+        list.begin(this, nullptr, BlendMode::Normal, globalZ);
+        Vertex* v = list.appendQuads(static_cast<std::size_t>(count_));
+        for (int q = 0; q < count_; ++q) {
+            const float x = static_cast<float>(q % 192 * 4), y = static_cast<float>(q / 192 * 4);
+            const Vec2 corners[4] = {{x, y}, {x + 3, y}, {x, y + 3}, {x + 3, y + 3}};
+            for (int i = 0; i < 4; ++i) {
+                v[q * 4 + i].position = corners[i];
+                v[q * 4 + i].g = static_cast<std::uint8_t>(q % 251);
+            }
+        }
+    }
+
+private:
+    int count_ = 0;
+};
+
+TEST_F(Gles2, MoreQuadsThanOneCallTakesGoOutInSeveral) {
+    scene->addChild(ManyQuads::create(40000));  // beyond two calls' 16,383 quads each
+    frame();
+    const Frame ours = draw(*renderer);
+    EXPECT_EQ(renderer->lastBatchCount(), 3);
+    EXPECT_LE(largestDifference(ours, draw(sdlGl())), 3);
+    // The last quad is where it belongs: row 208, column 63 of the rows from the bottom.
+    const std::size_t last = static_cast<std::size_t>(((1024 - 1 - 208 * 4 - 1) * 768 + 63 * 4 + 1) * 4);
+    EXPECT_EQ(ours.rgba[last], 255);
+    EXPECT_EQ(ours.rgba[last + 1], 39999 % 251);
+}
+
+TEST_F(Gles2, APictureLargerThanTheDeviceTakesIsLeftOutOnce) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    Sprite* wide = Sprite::create();
+    wide->setTexture(enginetest::solidTexture("too wide", largest + 1, 1));
+    add(wide, 384, 700);
+    add(solidSprite(100, 100, kRed), 384, 300);
+    frame();
+    log.clear();
+    draw(*renderer);
+    const Frame f = draw(*renderer);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("too wide"), std::string::npos) << log.lines()[0];
+    const std::uint8_t* red = &f.rgba[static_cast<std::size_t>(((1024 - 300) * 768 + 384) * 4)];
+    EXPECT_TRUE(near({red[0], red[1], red[2]}, kRed, 0));
 }
 
 TEST_F(Gles2, AfterItsContextIsLostANewRendererDrawsTheSameFrameAgain) {

@@ -73,9 +73,11 @@ protected:
 
     void makeRenderer(int w, int h) {
         renderer.reset();
+        log.clear();
         renderer = Renderer::createOffscreen(w, h, GetParam());
         ASSERT_NE(renderer, nullptr);
         ASSERT_EQ(renderer->name(), deviceName(GetParam()));
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0];  // nor did its warm-up fail
     }
 
     // Runs a frame and renders the director's draw list; pixels are then probed.

@@ -1,13 +1,13 @@
-// Drawing a frame's draw list with SDL2's renderer.
+// Drawing a frame's draw list, with OpenGL ES 2 or with SDL2's renderer.
 //
 // The design space is stretched over the whole frame (exact fit, each axis on its own):
-// x_px = x · W / designW, y_px = (designH − y) · H / designH. Quads are drawn with
-// SDL_RenderGeometry, so every affine transform draws correctly; node opacity becomes vertex
-// alpha; each command blends normally (straight alpha) or additively; scroll views clip.
+// x_px = x · W / designW, y_px = (designH − y) · H / designH. Quads go to the device as
+// triangles, so every affine transform draws correctly; node opacity becomes vertex alpha;
+// each command blends normally (straight alpha) or additively; scroll views clip.
 // What a GL driver is spared gives the very pixels it would have drawn: quads of a picture
 // without transparent pixels drawn at full opacity replace what is below unblended; a picture
 // laid texel for pixel (upright, unscaled, on whole pixels) is sampled unfiltered; quads are
-// cut to the part of their picture that is not clear (not by the software renderer, which
+// cut to the part of their picture that is not clear (not by SDL's software renderer, which
 // copies whole texels); quads and commands that cannot change a pixel (opacity 0, outside the
 // frame or their clip) are left out before batching.
 // Consecutive commands that share a texture, blending and clip go out in one call.
@@ -16,9 +16,12 @@
 // Texture::id(); one that has not been drawn for a while (kIdleRendersBeforeEviction renders) is
 // let go, so pictures that come and go do not pile up on the device.
 //
-// The same code draws into a window and offscreen (SDL's offscreen video driver with its GL
-// renderer on Mesa, the software renderer as a fallback), so a headless screenshot is what the
-// window shows. A Renderer is used on the thread that made it, like every SDL renderer.
+// The devices: our OpenGL ES 2 renderer (one shader program, blending as SDL's GL renderer
+// does), in a context a host made current (a phone), in an ES 2 context SDL makes on a window,
+// or offscreen in a framebuffer object; and SDL's renderer (its software rasteriser, whose pixels
+// do not depend on the GL driver, for the picture check and as the fallback without GL; any of
+// its other drivers for comparisons). The same code draws into a window and offscreen, so a
+// headless screenshot is what the window shows. A Renderer is used on the thread that made it.
 #pragma once
 
 #include <cstddef>
@@ -42,21 +45,29 @@ struct SDL_Window;
 
 namespace engine {
 
+class Device;
+
 class Renderer {
 public:
     // Renders after which a device texture that was not drawn is destroyed.
     static constexpr std::uint64_t kIdleRendersBeforeEviction = 600;
 
 #if GLIMMER_HAS_SDL
-    // A renderer for an existing window (accelerated if possible, else software). The window
-    // stays the caller's and must outlive the renderer. Null (and a log line) on failure.
-    // Both kinds of renderer draw once in every blend state at creation, so that the driver's
-    // first-use set-up of each falls there and not into the first frame.
+    // A renderer for an existing window: OpenGL ES 2 in a context made on it when the window
+    // was made with SDL_WINDOW_OPENGL (and the ES profile, version 2.0, asked for), drawing
+    // into its default framebuffer at its drawable size and presenting by swapping it; else
+    // (or without such a context, logged) SDL's renderer, accelerated if possible, else
+    // software. The window stays the caller's and must outlive the renderer. Null (and a log
+    // line) on failure. Every kind of renderer draws once in every blend state at creation, so
+    // that the driver's first-use set-up of each falls there and not into the first frame.
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
-    // An offscreen renderer of `width` × `height` pixels drawing into a render target of a
-    // hidden window. Initialises SDL video for its lifetime (select the driver first, e.g.
-    // platform::preferHeadlessDrivers()). Tries the SDL render driver `preferredDriver` first
-    // and falls back to "software". Null (and a log line) when no renderer can be made.
+    // An offscreen renderer of exactly `width` × `height` pixels. Initialises SDL video for its
+    // lifetime (select the driver first, e.g. platform::preferHeadlessDrivers()). Draws with
+    // `preferredDriver`: "opengl" is our OpenGL ES 2 renderer (an ES 2 context of a hidden
+    // window, drawing into a framebuffer object); "sdl-NAME" (or a bare NAME other than
+    // "opengl") is SDL's render driver NAME drawing into a render target, e.g. "software" or
+    // "sdl-opengl" (SDL's GL renderer, for comparisons). Falls back to "software" (logged) when
+    // that cannot be made. Null (and a log line) when no renderer can be made.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height,
                                                      std::string_view preferredDriver = "opengl");
 #endif
@@ -95,7 +106,8 @@ public:
     // The share of a frame that a window gives uploadAhead: a few pictures a frame, which the
     // splash's seconds are more than enough for.
     static constexpr double kUploadAheadMilliseconds = 1.0;
-    // Shows the frame (windows only; offscreen it does nothing).
+    // Shows the frame (windows only; offscreen, and in a host's context, whose host shows it, it
+    // does nothing).
     void present();
     // Waits until the device has finished drawing the frame (benchmarks time frames with it).
     void finish();
@@ -109,10 +121,11 @@ public:
     // The same frame gives the same bytes on every machine. Returns false on failure, with
     // the reason in `error` when given, else logged.
     bool saveScreenshot(const std::string& pngPath, std::string* error = nullptr);
-    // SDL's name of the renderer in use ("opengl", "software", ...).
+    // The device in use: "gles2" for our OpenGL ES 2 renderer, else SDL's name of its renderer
+    // ("software", "opengl", ...); empty once the device was abandoned.
     std::string name() const;
 
-    // Diagnostics (tests, benchmarks): SDL_RenderGeometry calls made by the last render, and
+    // Diagnostics (tests, benchmarks): draw calls the last render made on the device, and
     // device textures currently kept.
     int lastBatchCount() const;
     std::size_t deviceTextureCount() const;
@@ -120,7 +133,7 @@ public:
 private:
     Renderer();
     // A renderer drawing with `device`; null when there is none.
-    static std::unique_ptr<Renderer> make(std::unique_ptr<class Device> device);
+    static std::unique_ptr<Renderer> make(std::unique_ptr<Device> device);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -378,6 +378,7 @@ private:
             width_ = viewport[2];
             height_ = viewport[3];
         }
+        bindState();  // for the warm-up's draws, which come before the first frame's clear
         if (const GLenum e = takeGlError(); e != GL_NO_ERROR) {
             error = "setting up: " + glErrorText(e);
             return false;

@@ -239,7 +239,10 @@ struct Renderer::Impl {
                                       {0, 0, 255, 255, 255, 255, 0, 0}, {1, 0, 255, 255, 255, 255, 1, 0}};
         std::string why;
         for (const DeviceBlend blend : {DeviceBlend::None, DeviceBlend::Normal, DeviceBlend::Additive})
-            device->draw(t, blend, quad, 4, kQuadIndices, 6, why);
+            if (!device->draw(t, blend, quad, 4, kQuadIndices, 6, why)) {
+                log("Cannot warm the device up: %s", why.c_str());
+                break;
+            }
         device->finish();
     }
 
