@@ -72,6 +72,8 @@ public:
     virtual bool readPixels(std::uint8_t* rgba, int width, int height, std::string& error) = 0;
     // Waits until everything drawn so far is done.
     virtual void finish() = 0;
+    // The frame is drawn: a device that draws it apart from its surface shows it there.
+    virtual void endFrame() {}
     // Shows the frame where the device draws into a window.
     virtual void present() = 0;
     // The context the device's objects lived in is gone: forget them all, deleting none, and

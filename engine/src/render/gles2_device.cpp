@@ -19,6 +19,12 @@ namespace {
 // width, y over its height, with y running down the frame (u_yDown 1: row 0 of the framebuffer
 // is the frame's bottom, as a surface shows it) or up (-1: row 0 is its top, so that a
 // framebuffer object reads back rows from the top).
+//
+// Every frame is drawn into a framebuffer object the second way, as SDL's GL renderer draws its
+// targets; a surface is then given a copy of it. Drawn straight onto a surface, the right way
+// up, a quad's edge falling exactly on a row of pixel centres would be taken on one side and
+// left on the other by the rasteriser's tie rule, and the same frame would differ between a
+// surface and a screenshot by a whole row of a picture's edge.
 constexpr const char* kVertexShader = R"(#version 100
 attribute vec2 a_position;
 attribute vec4 a_colour;
@@ -157,8 +163,7 @@ public:
             if (program_) glDeleteProgram(program_);
             const GLuint buffers[] = {vertexBuffer_, indexBuffer_};
             glDeleteBuffers(2, buffers);
-            if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-            if (frameTexture_) glDeleteTextures(1, &frameTexture_);
+            deleteFrame();
         }
         if (sdl_.context) {
             SDL_GL_MakeCurrent(sdl_.window, nullptr);
@@ -171,7 +176,7 @@ public:
     bool trimsQuads() const override { return true; }
 
     void frameSize(int* width, int* height) const override {
-        if (sdl_.window && !framebuffer_) {
+        if (sdl_.window && !offscreen_) {
             SDL_GL_GetDrawableSize(sdl_.window, width, height);
             return;
         }
@@ -180,7 +185,7 @@ public:
     }
 
     void setFrameSize(int width, int height) override {
-        if (sdl_.window || framebuffer_) return;
+        if (sdl_.window || offscreen_) return;
         width_ = std::max(width, 0);
         height_ = std::max(height, 0);
     }
@@ -241,8 +246,8 @@ public:
         }
         int w = 0, h = 0;
         frameSize(&w, &h);
-        // A framebuffer object holds the frame's top row first; a surface its bottom row.
-        const int y = framebuffer_ ? clip->y : h - clip->y - clip->height;
+        // The frame's framebuffer object holds its top row first.
+        const int y = clip->y;
         if (!scissoring_) glEnable(GL_SCISSOR_TEST);
         scissoring_ = true;
         const GLint box[4] = {clip->x, y, clip->width, clip->height};
@@ -304,19 +309,7 @@ public:
             error = "glReadPixels: " + glErrorText(e);
             return false;
         }
-        // A surface's rows come bottom first.
-        if (!framebuffer_) {
-            const std::size_t row = static_cast<std::size_t>(width) * 4;
-            std::vector<std::uint8_t>& swap = rowBuffer_;
-            swap.resize(row);
-            for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-                std::uint8_t* a = rgba + static_cast<std::size_t>(top) * row;
-                std::uint8_t* b = rgba + static_cast<std::size_t>(bottom) * row;
-                std::memcpy(swap.data(), a, row);
-                std::memcpy(a, b, row);
-                std::memcpy(b, swap.data(), row);
-            }
-        }
+        // The frame holds its top row first: the rows come as a screenshot wants them.
         return true;
     }
 
@@ -324,8 +317,29 @@ public:
         if (!abandoned_) glFinish();
     }
 
+    void endFrame() override {
+        if (abandoned_ || offscreen_) return;
+        // The frame onto the surface: a copy, texel for pixel, the right way up.
+        int w = 0, h = 0;
+        frameSize(&w, &h);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+        glUniform1f(yDownUniform_, 1.0f);
+        if (scissoring_) glDisable(GL_SCISSOR_TEST);
+        scissoring_ = false;
+        setBlend(DeviceBlend::None);
+        bindTexture(frameTexture_);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const DeviceVertex corners[4] = {{.x = 0, .y = 0, .u = 0, .v = 0}, {.x = 0, .y = fh, .u = 0, .v = 1},
+                                         {.x = fw, .y = 0, .u = 1, .v = 0}, {.x = fw, .y = fh, .u = 1, .v = 1}};
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        // The surface's framebuffer stays bound, as the host expects it; the next frame's clear
+        // binds the frame's again (bindState).
+    }
+
     void present() override {
-        if (sdl_.window && !framebuffer_ && !abandoned_) SDL_GL_SwapWindow(sdl_.window);
+        if (sdl_.window && !offscreen_ && !abandoned_) SDL_GL_SwapWindow(sdl_.window);
     }
 
     void abandon() override { abandoned_ = true; }
@@ -354,22 +368,7 @@ private:
         vertexBuffer_ = buffers[0];
         indexBuffer_ = buffers[1];
         if (targetWidth > 0 && targetHeight > 0) {
-            glGenTextures(1, &frameTexture_);
-            glBindTexture(GL_TEXTURE_2D, frameTexture_);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, targetWidth, targetHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glGenFramebuffers(1, &framebuffer_);
-            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
-            const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-            if (status != GL_FRAMEBUFFER_COMPLETE) {
-                error = "a framebuffer of " + std::to_string(targetWidth) + "x" + std::to_string(targetHeight) +
-                        " is not complete (status " + std::to_string(status) + ")";
-                return false;
-            }
+            offscreen_ = true;
             width_ = targetWidth;
             height_ = targetHeight;
         } else if (!sdl_.window) {
@@ -378,6 +377,9 @@ private:
             width_ = viewport[2];
             height_ = viewport[3];
         }
+        int w = 0, h = 0;
+        frameSize(&w, &h);
+        if (!makeFrame(w, h, error)) return false;
         bindState();  // for the warm-up's draws, which come before the first frame's clear
         if (const GLenum e = takeGlError(); e != GL_NO_ERROR) {
             error = "setting up: " + glErrorText(e);
@@ -386,18 +388,58 @@ private:
         return true;
     }
 
+    // The framebuffer object every frame is drawn into, of `width` × `height` (at least 1 × 1),
+    // made anew when the size changes. False (with the reason) when it cannot be made.
+    bool makeFrame(int width, int height, std::string& error) {
+        width = std::max(width, 1);
+        height = std::max(height, 1);
+        if (framebuffer_ && width == frameWidth_ && height == frameHeight_) return true;
+        deleteFrame();
+        glGenTextures(1, &frameTexture_);
+        glBindTexture(GL_TEXTURE_2D, frameTexture_);
+        boundTexture_ = frameTexture_;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &framebuffer_);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture_, 0);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            error = "a framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
+                    " is not complete (status " + std::to_string(status) + ")";
+            deleteFrame();
+            return false;
+        }
+        frameWidth_ = width;
+        frameHeight_ = height;
+        return true;
+    }
+
+    void deleteFrame() {
+        if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+        if (frameTexture_) glDeleteTextures(1, &frameTexture_);
+        if (boundTexture_ == frameTexture_) boundTexture_ = 0;
+        framebuffer_ = frameTexture_ = 0;
+        frameWidth_ = frameHeight_ = 0;
+    }
+
     void bindFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
 
     // Everything a frame relies on, set again at its start: whoever else drew in the context
     // (a host's own GL) may have changed any of it.
     void bindState() {
-        bindFramebuffer();
         int w = 0, h = 0;
         frameSize(&w, &h);
+        // A surface that changed its size gets a frame of the new size.
+        if (std::string error; !makeFrame(w, h, error)) log("Cannot draw with OpenGL ES 2: %s", error.c_str());
+        bindFramebuffer();
         glViewport(0, 0, w, h);
         glUseProgram(program_);
         glUniform2f(frameUniform_, static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
-        glUniform1f(yDownUniform_, framebuffer_ ? -1.0f : 1.0f);
+        glUniform1f(yDownUniform_, -1.0f);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
         constexpr GLsizei stride = sizeof(DeviceVertex);
@@ -449,7 +491,9 @@ private:
     GLint frameUniform_ = -1, yDownUniform_ = -1;
     GLint maxTextureSize_ = 0;
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
-    GLuint framebuffer_ = 0, frameTexture_ = 0;  // the offscreen frame; 0 when drawing to a surface
+    bool offscreen_ = false;                     // the frame is all: there is no surface to show it on
+    GLuint framebuffer_ = 0, frameTexture_ = 0;  // the frame every draw goes into
+    int frameWidth_ = 0, frameHeight_ = 0;
     int width_ = 0, height_ = 0;                 // the frame, but for a window's (its drawable)
     // What the context is set to, so that nothing is set twice in a row.
     GLuint boundTexture_ = 0;
@@ -458,7 +502,6 @@ private:
     bool scissoring_ = false;
     GLint scissor_[4] = {-1, -1, -1, -1};
     std::vector<std::uint16_t> heldIndices_;  // what the index buffer holds
-    std::vector<std::uint8_t> rowBuffer_;
 };
 
 // The profile and version of the GL contexts SDL makes, saved and put back.

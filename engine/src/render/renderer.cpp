@@ -243,6 +243,7 @@ struct Renderer::Impl {
                 log("Cannot warm the device up: %s", why.c_str());
                 break;
             }
+        device->endFrame();  // and the way a frame reaches its surface
         device->finish();
     }
 
@@ -394,6 +395,7 @@ void Renderer::render(const DrawList& list, Size designSize) {
             log("Cannot draw a frame of design size %gx%g", static_cast<double>(designSize.width),
                 static_cast<double>(designSize.height));
         m.loggedDesignSize = true;
+        m.device->endFrame();
         return;
     }
     FrameMapping map{};
@@ -418,6 +420,7 @@ void Renderer::render(const DrawList& list, Size designSize) {
     }
     if (!batch.empty()) m.drawBatch(list, batch, map);
     m.device->setClip(nullptr);
+    m.device->endFrame();
     m.evictIdle();
 }
 
