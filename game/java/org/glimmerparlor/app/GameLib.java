@@ -60,7 +60,8 @@ public final class GameLib {
      *     user's default data folder
      * @param seed the seed of every random source (0 to 4294967295), or {@link #NO_SEED}
      * @return the six attributes, indexed by {@link #RED_BITS} to {@link #STENCIL_BITS}; a second
-     *     call returns them again and changes nothing
+     *     call returns them again and changes nothing; null, with nothing started, when
+     *     {@code assets} is missing, names no folder or is of another kind
      */
     public static native int[] start(Object assets, String dataFolder, long seed);
 
