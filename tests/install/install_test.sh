@@ -21,4 +21,12 @@ for exe in "$build/desktop/glimmerparlor" "$scratch/first/bin/glimmerparlor"; do
 done
 mv "$scratch/first" "$scratch/moved"
 play_installed "$scratch/moved" "$scratch"
+# Without the AAC module beside it, the installed game plays the m4a as it plays any sound it
+# cannot decode: it never loads the build's copy of the module.
+rm "$scratch/moved/lib/libglimmerparlor-aac.so"
+if (play_installed "$scratch/moved" "$scratch" >/dev/null); then
+  echo "the installed game decoded an m4a without the module beside it"; exit 1
+fi
+grep -q '^Cannot decode sound "ParticleNew.m4a": the decoding module cannot be loaded' "$scratch/log.txt" ||
+  { echo "the installed game did not say it could not load the module:"; cat "$scratch/log.txt"; exit 1; }
 echo "installed, moved and played"

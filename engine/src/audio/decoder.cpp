@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 namespace engine::audio {
 
@@ -22,9 +24,22 @@ std::filesystem::path ownFolder() {
     return ec ? std::filesystem::path() : self.parent_path();
 }
 
+// Where the module may be loaded from: beside the binary holding this code (the game library,
+// installed or built), and, for programs of the build tree that link the engine themselves (the
+// tests), where the build made it. An installed or packaged copy lies outside the build tree and
+// never looks there: a build left in a folder others may write to must not lend them a path the
+// game would load code from.
+std::vector<std::filesystem::path> moduleCandidates() {
+    const std::filesystem::path own = ownFolder();
+    std::vector<std::filesystem::path> candidates{own / kModuleFile};
+    const std::filesystem::path buildTree = GLIMMER_BUILD_TREE;
+    const auto [treeEnd, ownAt] = std::mismatch(buildTree.begin(), buildTree.end(), own.begin(), own.end());
+    if (!own.empty() && treeEnd == buildTree.end()) candidates.emplace_back(GLIMMER_AAC_MODULE);
+    return candidates;
+}
+
 // The module's entry point, loaded on first use and kept for the process; null with the
-// reason in `error` when it cannot be loaded. It lies beside the game library (installed or
-// built); programs of the build that link the engine themselves find it where it was built.
+// reason in `error` when it cannot be loaded.
 DecodeEntry entry(std::string& error) {
     static DecodeEntry decode = nullptr;
     static std::string failure;
@@ -32,8 +47,7 @@ DecodeEntry entry(std::string& error) {
     if (!tried) {
         tried = true;
         std::string problem;
-        for (const std::filesystem::path& candidate :
-             {ownFolder() / kModuleFile, std::filesystem::path(GLIMMER_AAC_MODULE)}) {
+        for (const std::filesystem::path& candidate : moduleCandidates()) {
             void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!module) {
                 const char* why = dlerror();
