@@ -105,7 +105,8 @@ private:
     // --- touches --------------------------------------------------------------------------------
     // A press on a bright page arrow while the tray rests pages the tray; true when it did.
     bool pageArrow(engine::Vec2 point);
-    // The pick table on a point of the tray's space; every picking row plays the tap sound.
+    // The pick table on a point of the tray's space; every picking row plays the tap sound and
+    // first puts back a tool that another finger still holds.
     void pickTool(engine::Vec2 trayPoint, engine::Vec2 charPoint);
     // A held shower or towel goes under the finger (also for a finger picking nothing).
     void pickTail(engine::Vec2 charPoint);

@@ -586,40 +586,100 @@ TEST_F(SpaTreatment, APageChangeByASecondFingerPutsTheHeldToolBackAndEndsItsTime
     }
 }
 
-TEST_F(SpaTreatment, AShowerTimerLeftRunningUnderAnotherToolEndsAtThePageChange) {
-    Spa_view* s = spa();
-    pickAndHoldAt(s->_P_Tool[2], kShowerOverFace);
-    press(onScreen(s->_P_Tool_1B), 1);  // a second finger takes the soap over and lets go
-    lift(1);
-    pauseEnds();
-    ASSERT_TRUE(s->isScheduled("ShowerProgress"));  // the shower's timer goes on without it
-    press(onScreen(s->_Next_Btn), 1);
-    EXPECT_EQ(page(), 2);
-    EXPECT_FALSE(s->isScheduled("ShowerProgress"));
-    clearTrace();
-    advance(3.0);
-    EXPECT_TRUE(traced(kShowerTimer).empty());
-    EXPECT_EQ(s->_Drop_Count, 0);  // nothing fills drops on the steam page
+// --- a second finger ------------------------------------------------------------------------------
+
+TEST_F(SpaTreatment, APickByASecondFingerPutsTheHeldToolBackFirst) {
+    struct Case {
+        const char* what;
+        int page;
+        std::function<Sprite*(Spa_view*)> heldIcon;  // what the first finger picked
+        Vec2 over;                                   // where it holds it
+        int heldTool;  // 0 when the second pick takes the same held piece under its finger
+        std::function<Sprite*(Spa_view*)> nextIcon;  // what the second finger picks
+        int nextId;
+        const char* key;  // the progress timer the held tool runs there, if any
+        std::function<const Node*(Spa_view*)> alsoParked = {};
+    };
+    const Vec2 offTheFace{750, 150};
+    const Case cases[] = {
+        {"soap, then the shower", 1, [](Spa_view* s) { return s->_P_Tool_1B; }, offTheFace, 1,
+         [](Spa_view* s) { return s->_P_Tool[2]; }, 2, nullptr},
+        {"shower washing, then the soap", 1, [](Spa_view* s) { return s->_P_Tool[2]; }, kShowerOverFace, 2,
+         [](Spa_view* s) { return s->_P_Tool_1B; }, 1, "ShowerProgress",
+         [](Spa_view* s) -> const Node* { return s->_Shower_Particle; }},
+        {"steamer steaming, then the pimple tool", 2, [](Spa_view* s) { return s->_P_Tool[4]; }, kSteamerOverFace, 4,
+         [](Spa_view* s) { return s->_P_Tool[5]; }, 5, "SteamProgress"},
+        {"pimple tool, then the tweezers", 2, [](Spa_view* s) { return s->_P_Tool[5]; }, offTheFace, 5,
+         [](Spa_view* s) { return s->_P_Tool[6]; }, 6, nullptr,
+         [](Spa_view* s) -> const Node* { return s->_Tool_Tip; }},
+        {"mask brush, then the shower", 3, [](Spa_view* s) { return s->_P_Tool_7_2; }, offTheFace, 7,
+         [](Spa_view* s) { return s->_P_Tool[8]; }, 8, nullptr},
+        {"one eye pad, then the other", 4, [](Spa_view* s) { return s->_P_Tool_10_2A; }, offTheFace, 0,
+         [](Spa_view* s) { return s->_P_Tool_10_2B; }, 102, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openSpa();
+        Spa_view* s = spa();
+        turnTo(c.page);
+        Sprite* heldIcon = c.heldIcon(s);
+        pickAndHoldAt(heldIcon, c.over);
+        advance(1.0);  // a timer of the held tool is under way
+        ASSERT_EQ(heldIcon->getOpacity(), 0);
+        clearTrace();
+
+        press(onScreen(c.nextIcon(s)), 1);
+        EXPECT_EQ(s->_Selected_Tool, c.nextId);
+        EXPECT_EQ(tapSounds(), 1);
+        if (c.heldTool) {
+            EXPECT_TRUE(parked(s->_Use_Tool[c.heldTool]));
+        }
+        EXPECT_EQ(heldIcon->getOpacity(), 255);
+        if (c.alsoParked) {
+            EXPECT_TRUE(parked(c.alsoParked(s)));
+        }
+        EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);  // no input pause
+        if (c.key) {
+            EXPECT_FALSE(s->isScheduled(c.key));
+        }
+
+        // Nothing of the first tool acts on while the second is held: no timer completes a
+        // step under it, and the drops the soap stopped stay empty.
+        advance(6.0);
+        EXPECT_EQ(s->_Selected_Tool, c.nextId);
+        EXPECT_TRUE(traced("timer ").empty());
+        EXPECT_EQ(visibleDrops(), 0);
+        EXPECT_EQ(s->_T4_Face_Dirt->getTag(), 1);
+        if (c.heldTool) {
+            EXPECT_TRUE(parked(s->_Use_Tool[c.heldTool]));
+        }
+        lift(1);
+        lift(0);
+    }
 }
 
-TEST_F(SpaTreatment, DropsThatFilledAfterTheSoapStoppedTheirDrippingAreDriedOnce) {
+TEST_F(SpaTreatment, AfterASecondFingerTookTheSoapFromTheShowerPageOneCanStillBeFinished) {
     Spa_view* s = spa();
     pickAndHoldAt(s->_P_Tool[2], kShowerOverFace);
     advance(3.0);
-    ASSERT_EQ(s->_P_Tool[3]->getOpacity(), 255);
-    press(onScreen(s->_P_Tool_1B), 1);  // a second finger takes the soap: the dripping stops
+    ASSERT_EQ(s->_Drop_Count, 52);
+    press(onScreen(s->_P_Tool_1B), 1);  // the soap stops the drops
     lift(1);
     lift(0);
-    ASSERT_FALSE(s->_Is_Drop_Animating);
-    advance(26.0);  // the shower's timer, left running, fills the still drops again
-    ASSERT_EQ(s->_Drop_Count, 52);
-    clearTrace();
+    pauseEnds();
+    advance(26.0);
+    EXPECT_EQ(s->_Drop_Count, 0);
+    for (int i = 1; i <= 52; ++i) EXPECT_EQ(s->_WaterDrop[i]->getTag(), 1) << "drop " << i;
 
-    EXPECT_EQ(dryWithTowel(s->_P_Tool[3], 3), 2);
+    soapTheFace();
+    clearTrace();
+    EXPECT_TRUE(showerUntil(s->_P_Tool[2], [&] { return !held(2); }));
+    EXPECT_EQ(s->_Step_State, 2);
+    EXPECT_EQ(s->_T1_Dirt_Face->getTag(), 2);
+    EXPECT_EQ(s->_Drop_Count, 52);
+    EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 255);
     EXPECT_EQ(sparkles(), 1);
-    EXPECT_TRUE(parked(s->_Use_Tool[3]));
-    EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 150);
-    EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);
+    lift();
 }
 
 }  // namespace
