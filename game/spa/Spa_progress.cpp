@@ -2,6 +2,7 @@
 // brings up and every towel wipes away, the page reset and the sounds.
 #include "spa/Spa_view.h"
 
+#include <tuple>
 #include <utility>
 
 #include "app/SceneIdioms.h"
@@ -343,10 +344,16 @@ void Spa_view::resetView() {
     _T7_Face_Mask->stopAllActions();
     _T7_Face_Mask->setOpacity(0);
     _P_Tool[kTowelPage3]->setOpacity(kLocked);
-    for (auto [pad, trayPad] : {std::pair{_Use_Tool_10L, _P_Tool_10_2A}, std::pair{_Use_Tool_10R, _P_Tool_10_2B}}) {
+    // A pad wash under way ends at once: the pad is where its slide ends (in place, unseen,
+    // free) and its tray pad is back now, not on a later page.
+    for (auto [pad, trayPad, at] : {std::tuple{_Use_Tool_10L, _P_Tool_10_2A, kLeftPadAt},
+                                    std::tuple{_Use_Tool_10R, _P_Tool_10_2B, kRightPadAt}}) {
+        pad->stopAllActions();
+        pad->setPosition(at);
         pad->setRotation(0);
         pad->setOpacity(0);
         pad->setTag(0);
+        trayPad->stopAllActions();
         trayPad->setOpacity(kBright);
     }
     _P_Tool[kTowelPage4]->setOpacity(kLocked);

@@ -57,6 +57,9 @@ public:
     static constexpr const char* kSteamProgressKey = "SteamProgress";
     static constexpr const char* kShowerProgressKey = "ShowerProgress";
     static constexpr const char* kResetSoundTagKey = "resetsoundTag";
+    // Where the eye pads lie on the left and the right eye, in _Character's space.
+    static constexpr engine::Vec2 kLeftPadAt{303, 549};
+    static constexpr engine::Vec2 kRightPadAt{513, 549};
 
     // --- the scene's state (members in the order the scene declares them) ----------------------
     SettingPanel* _Setting_Panel = nullptr;

@@ -470,6 +470,41 @@ TEST_F(SpaTreatment, APadCoveringBothEyesGoesToTheLeftOneFirst) {
     EXPECT_EQ(s->_Step_State, 1);
 }
 
+TEST_F(SpaTreatment, APageChangeFinishesAPadWashAtOnceAndItsTrayPadComesBackThen) {
+    Spa_view* s = spa();
+    turnTo(4);
+    const Vec2 leftEye = s->_Use_Tool_10L->getPosition();
+    pickAndHoldAt(s->_P_Tool_10_2A, leftEye - Vec2(0, 40));
+    lift();
+    pauseEnds();
+    pickAndHoldAt(s->_P_Tool[11], {400, 450});  // washes the left pad off
+    ASSERT_EQ(s->_Use_Tool_10L->getTag(), 0);
+    ASSERT_GT(s->_Use_Tool_10L->getNumberOfRunningActions(), 0);
+    lift();
+    pauseEnds();
+
+    // Page 3: the pad is where its slide would end, unseen and free, and its tray pad is back.
+    turnTo(3);
+    EXPECT_EQ(s->_Use_Tool_10L->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(s->_Use_Tool_10L->getPosition(), leftEye);
+    EXPECT_EQ(s->_Use_Tool_10L->getOpacity(), 0);
+    EXPECT_EQ(s->_Use_Tool_10L->getRotation(), 0);
+    EXPECT_EQ(s->_P_Tool_10_2A->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(s->_P_Tool_10_2A->getOpacity(), 255);
+
+    // Back on page 4 within the 2.2 s, the same pad is laid again: it stays on the eye and
+    // nothing brings a third pad into the tray.
+    turnTo(4);
+    pickAndHoldAt(s->_P_Tool_10_2A, leftEye - Vec2(0, 40));
+    ASSERT_EQ(s->_Use_Tool_10L->getTag(), 101);
+    lift();
+    advance(3.0);
+    EXPECT_EQ(s->_P_Tool_10_2A->getOpacity(), 0);
+    EXPECT_EQ(s->_Use_Tool_10L->getOpacity(), 255);
+    EXPECT_EQ(s->_Use_Tool_10L->getPosition(), leftEye);
+    EXPECT_EQ(s->_Use_Tool_10L->getRotation(), 10);
+}
+
 // --- what must not outlive a step, a release or a page -------------------------------------------------
 
 TEST_F(SpaTreatment, ARubAfterTheShowerFadedAnAlmostFullBubbleFillsItUp) {
