@@ -278,21 +278,26 @@ void Spa_view::TowelProgress(Sprite* towel) {
             if (drop->getTag() == kDone) {
                 drop->setTag(kPresent);
                 --_Drop_Count;
+                // The last full drop wiped: dry, whichever pair it belonged to.
+                if (_Drop_Count == 0) completeDrying();
             }
             return;
         }
         if (_Drop_Count <= kTowelDoneAtMost && _Drop_Count != 0) {
-            stopWaterDropAnimation();
-            if (_Step_State == 2) _Step_State = 3;
-            park(_Use_Tool[_Selected_Tool]);
-            _P_Tool[_Selected_Tool]->setOpacity(kLocked);
-            startInputPause();
-            _Selected_Tool = 0;
-            showToolParticle();
-            // Done once: with the drops not dripping the count would stay and complete again.
+            completeDrying();
             return;
         }
     }
+}
+
+void Spa_view::completeDrying() {
+    stopWaterDropAnimation();
+    if (_Step_State == 2) _Step_State = 3;
+    park(_Use_Tool[_Selected_Tool]);
+    _P_Tool[_Selected_Tool]->setOpacity(kLocked);
+    startInputPause();
+    _Selected_Tool = 0;
+    showToolParticle();
 }
 
 void Spa_view::resetWaterDropAnimation() {

@@ -40,7 +40,8 @@ public:
     void SteamProgress();
     // One step of a held shower: its page's washing, then the drops fill; timer "ShowerProgress".
     void ShowerProgress();
-    // One wipe of the held `towel` over the drops; completes the drying when few are left.
+    // One wipe of the held `towel` over the drops; completes the drying when few are left or
+    // the last full one is wiped.
     void TowelProgress(engine::Sprite* towel);
     // Stops the dripping loop and empties every drop (only while it runs).
     void stopWaterDropAnimation();
@@ -158,4 +159,6 @@ private:
     void fillDrops();
     // All drops full: the towel of page 1 unlocked, the washed page-1 shower put away.
     void completeDrops();
+    // The face is dry: the drops stop, the held towel goes back locked, with a sparkle.
+    void completeDrying();
 };

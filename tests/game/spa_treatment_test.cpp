@@ -3,6 +3,7 @@
 // towel. Then the timings a player can feel (drops, rub bursts, the tweezers' pinch, how long
 // a resting shower keeps washing) and what must not outlive a step, a release or a page.
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -97,6 +98,32 @@ protected:
         pauseEnds();
         return visibleBefore;
     }
+
+    // A finger point, in the character's space, where the held towel's box would touch drop
+    // `target` as the drops lie now and touch none of `spared`; none if there is no such point.
+    std::optional<Vec2> towelOver(const Sprite* towel, int target, const std::vector<int>& spared) const {
+        const Rect box = towel->getBoundingBox();
+        const Vec2 fromFinger = box.origin - towel->getPosition();
+        const Vec2 drop = spa()->_WaterDrop[target]->getBoundingBox().center();
+        for (float dy = 0; dy <= box.size.height; dy += 4) {
+            for (float dx = 0; dx <= box.size.width; dx += 4) {
+                const Vec2 finger = drop - fromFinger - Vec2(dx, dy);
+                const Rect wipe(finger + fromFinger, box.size);
+                bool clear = true;
+                for (int d : spared) clear = clear && !spa()->_WaterDrop[d]->getBoundingBox().intersectsRect(wipe);
+                if (clear) return finger;
+            }
+        }
+        return std::nullopt;
+    }
+    // Wipes drop `target` (or a drop before it in the towel's order) with one move of the towel
+    // of `towelId`, sparing `spared`, and waits out the towel's busy time.
+    void wipe(int towelId, int target, const std::vector<int>& spared = {}) {
+        const std::optional<Vec2> at = towelOver(spa()->_Use_Tool[towelId], target, spared);
+        ASSERT_TRUE(at) << "drop " << target;
+        moveTo(*at);
+        frames(2);
+    }
 };
 
 // --- page 1 -----------------------------------------------------------------------------------------
@@ -135,6 +162,54 @@ TEST_F(SpaTreatment, PageOneSoapShowerAndTowelLeaveTheFaceCleanAndDry) {
     EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 150);  // locked again
     EXPECT_TRUE(parked(s->_Use_Tool[3]));
     EXPECT_EQ(sparkles(), 3);
+}
+
+TEST_F(SpaTreatment, TheTowelDriesOnTheWipeOfTheLastFullDropAndDoesNothingOnADryFace) {
+    Spa_view* s = spa();
+    EXPECT_TRUE(showerUntil(s->_P_Tool[2], [&] { return s->_P_Tool[3]->getOpacity() == 255; }));
+    lift();
+    pauseEnds();
+    pickDragAndLift(s->_P_Tool_1B);  // the soap stops the drops: none left to wipe
+    pauseEnds();
+    ASSERT_EQ(s->_Drop_Count, 0);
+    clearTrace();
+    EXPECT_EQ(dryWithTowel(s->_P_Tool[3], 3), -1);  // with no drop the towel does nothing
+    EXPECT_EQ(sparkles(), 0);
+    EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 255);
+
+    soapTheFace();
+    EXPECT_TRUE(showerUntil(s->_P_Tool[2], [&] { return !held(2); }));
+    lift();
+    pauseEnds();
+    ASSERT_EQ(s->_Step_State, 2);
+    ASSERT_EQ(s->_Drop_Count, 52);
+
+    // Every drop but three wiped; then the last three, drop 1 and drop 27 (the first pair the
+    // towel looks at) last, each in one move.
+    constexpr int kX = 11;
+    const std::vector<int> lastThree{kX, 1, 27};
+    pickAndHoldAt(s->_P_Tool[3], {700, 150});
+    for (int d = 1; d <= 52; ++d) {
+        if (d == kX || d == 1 || d == 27) continue;
+        for (int tries = 0; tries < 5 && s->_WaterDrop[d]->getOpacity() != 0; ++tries) wipe(3, d, lastThree);
+        ASSERT_EQ(s->_WaterDrop[d]->getOpacity(), 0) << "drop " << d;
+    }
+    ASSERT_EQ(s->_Drop_Count, 3);
+    clearTrace();
+    wipe(3, kX, {1, 27});
+    wipe(3, 1);
+    ASSERT_EQ(s->_Drop_Count, 1);
+    EXPECT_TRUE(held(3));
+    wipe(3, 27);
+    EXPECT_EQ(s->_Drop_Count, 0);
+    EXPECT_FALSE(held(3));
+    EXPECT_EQ(s->_Step_State, 3);
+    EXPECT_EQ(sparkles(), 1);
+    EXPECT_TRUE(parked(s->_Use_Tool[3]));
+    EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 150);
+    EXPECT_FALSE(s->_Is_Drop_Animating);
+    EXPECT_GT(s->_Bg->getNumberOfRunningActions(), 0);  // the input pause
+    lift();
 }
 
 // --- page 2 -----------------------------------------------------------------------------------------
