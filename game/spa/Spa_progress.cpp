@@ -336,8 +336,8 @@ void Spa_view::resetView() {
     unschedule(kSteamProgressKey);
     unschedule(kShowerProgressKey);
 
-    AudioEngine::shared().stopEffect(_Rub_Sound_Id);
-    _Rub_Sound_Id = 0;
+    // The rub burst of this page ends here, and its timer with it.
+    resetsoundTag();
     _Drop_Count = _Bubble_Count = _Step_State = _Selected_Tool = 0;
     _P_Tool[kTowelPage1]->setOpacity(kLocked);
     stopWaterDropAnimation();
@@ -373,6 +373,12 @@ void Spa_view::soapRubSound() {
     if (_Rub_Sound_Id != 0) return;
     _Rub_Sound_Id = playEffect(kRubSound);
     scheduleOnce([this] { resetsoundTag(); }, kRubBurstSeconds, kResetSoundTagKey);
+}
+
+void Spa_view::onExit() {
+    // The scene's timers go with it, the burst's end too: a rub sound must not play on.
+    if (_Rub_Sound_Id != 0) resetsoundTag();
+    Layer::onExit();
 }
 
 void Spa_view::resetsoundTag() {

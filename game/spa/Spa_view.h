@@ -35,6 +35,8 @@ public:
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    // Leaving the scene stops a rub sound still playing.
+    void onExit() override;
 
     // One step of steaming the page-2 film off; the timer "SteamProgress" repeats it.
     void SteamProgress();
@@ -47,7 +49,8 @@ public:
     void stopWaterDropAnimation();
     // Puts the drops in place and starts their dripping loop, invisible until a shower fills them.
     void resetWaterDropAnimation();
-    // The page reset on every page change: bubbles, mask, eye pads, towels, counters, drops.
+    // The page reset on every page change: the held tool, the progress timers and the rub
+    // burst end; bubbles, mask, eye pads, towels, counters and drops start again.
     void resetView();
     void tapSound();           // "tap button.mp3"
     void showToolParticle();   // "ParticleNew.m4a" and the sparkle burst

@@ -426,6 +426,45 @@ TEST_F(SpaTreatment, RubsCloserThanHalfASecondShareOneBurstOfTheRubSound) {
     }
 }
 
+TEST_F(SpaTreatment, ARubBurstEndsWithItsPageAndWithTheScene) {
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"a second finger pages on", [this] { press(onScreen(spa()->_Next_Btn), 1); }},
+        {"the back key leads to level select",
+         [this] {
+             backKey();
+             frame();
+             ASSERT_EQ(screenName(), "Level_Screen");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openSpa();
+        Spa_view* s = spa();
+        const Vec2 finger = soapFingerFor(s->_T1_Bubble[1]->getPosition());
+        pickAndHoldAt(s->_P_Tool_1B, finger + Vec2(0, -60));  // below the bubble
+        advance(0.6);
+        clearTrace();
+        moveTo(finger);  // a rub: its burst starts
+        const std::vector<std::string> played = traced("effect play soap rub.mp3 -> ");
+        ASSERT_EQ(played.size(), 1u);
+        const std::string handle = played[0].substr(played[0].rfind(' ') + 1);
+        advance(0.2);
+
+        c.leave();
+        EXPECT_EQ(tracedCount("effect stop " + handle), 1);
+        clearTrace();
+        advance(1.0);
+        EXPECT_TRUE(traced("timer resetsoundTag").empty());
+        EXPECT_TRUE(traced("effect stop").empty());
+        lift(1);
+        lift(0);
+    }
+}
+
 TEST_F(SpaTreatment, ARubWhereTwoBubblesOverlapRaisesBothWithOneSound) {
     Spa_view* s = spa();
     Sprite* a = s->_T1_Bubble[4];
