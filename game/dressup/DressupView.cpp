@@ -212,6 +212,11 @@ void DressupView::chooseItem(const Touch* touch) {
 void DressupView::switchPanel(Vec2 point) {
     for (int p = 1; p <= kPanels; ++p) {
         if (p == _Selected_Panel || !_Panel_Thumb[p]->getBoundingBox().containsPoint(point)) continue;
+        // A row still opening or closing after an earlier switch stops there and is opened or
+        // closed anew from its present scale: the last switch wins, and only the open panel's
+        // row ends at full scale.
+        _Panel_Scrolllayer[_Selected_Panel]->stopAllActions();
+        _Panel_Scrolllayer[p]->stopAllActions();
         _Panel_Thumb[_Selected_Panel]->stopAllActions();
         _Panel_Thumb[p]->runAction(selectorPulse());
         _Panel_Scrolllayer[_Selected_Panel]->runAction(ScaleTo::create(kRowCloseSeconds, 0));

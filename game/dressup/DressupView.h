@@ -36,6 +36,7 @@ private:
     // The tap landed in the open row's window: dresses the character with the item under it.
     void chooseItem(const engine::Touch* touch);
     // The touch ended elsewhere: opens the panel whose selector lies under `point`, if another.
+    // The last switch wins, however quickly switches follow one another.
     void switchPanel(engine::Vec2 point);
     // Scrolls row p back to the top of its content.
     void scrollToTop(int p);
