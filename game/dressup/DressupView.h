@@ -65,4 +65,7 @@ private:
     engine::Sprite* _Neckless = nullptr;
     engine::Sprite* _Char_Item[5] = {};  // 1 first dress set, 2 second, 3 purse, 4 shoes
     engine::ParticleSystem* _Sparkle = nullptr;
+    // Each selector's pulse (with its wait, for selector 1 at set-up), stopped alone when its
+    // panel closes: the selector may still be sliding in.
+    engine::ActionHandle _Selector_Pulse[5] = {};
 };

@@ -340,6 +340,40 @@ TEST_F(DressUp, QuickSwitchesLeaveOnlyTheLastOpenedRowShowing) {
     }
 }
 
+TEST_F(DressUp, ASwitchWhileTheSelectorsComeInStopsOnlyThePulse) {
+    struct Switch {
+        double at;  // seconds into the visit
+        int selector;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Switch> switches;
+    };
+    const Case cases[] = {
+        {"to panel 2 while selector 1 slides in", {{0.5, 2}}},
+        {"to 2, then to 3 while selector 2 slides in", {{0.5, 2}, {0.8, 3}}},
+        {"to 4, then back to 1 while selector 4 slides in", {{1.2, 4}, {1.4, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        for (const Switch& s : c.switches) {
+            until(s.at);
+            tap(kSelectorAt[s.selector]);
+            sceneFrames += 2;
+        }
+        until(3.0);
+        const int open = c.switches.back().selector;
+        for (int p = 1; p <= 4; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(selector(p)->getPosition(), kSelectorAt[p]);
+            EXPECT_EQ(selector(p)->getNumberOfRunningActions(), p == open);  // the open one's pulse
+        }
+        EXPECT_EQ(row(open)->getScale(), 1.0f);
+        launchToLevelSelect();
+    }
+}
+
 TEST_F(DressUp, ATapInsideTheOpenRowBetweenItemsDoesNothing) {
     openReady();
     const Rect item5 = findSprite(itemPicture(1, 5))->getWorldBoundingBox();
