@@ -46,6 +46,12 @@ protected:
     // --- what each tool needs under it ------------------------------------------------------------
     // The soap works 73 above the finger (its lift of 30 and half its picture's height).
     static Vec2 soapFingerFor(Vec2 bubble) { return bubble - Vec2(0, 73); }
+    // Picks the soap and holds it just below bubble `j`; returns where the finger rubs it.
+    Vec2 holdSoapBelowBubble(int j) {
+        const Vec2 finger = soapFingerFor(spa()->_T1_Bubble[j]->getPosition());
+        pickAndHoldAt(spa()->_P_Tool_1B, finger + Vec2(0, -60));
+        return finger;
+    }
     // Anywhere here the held shower's box overlaps the face's washing area.
     static constexpr Vec2 kShowerOverFace{420, 450};
     // The steamer's working rectangle over the steam area.
@@ -410,8 +416,7 @@ TEST_F(SpaTreatment, RubsCloserThanHalfASecondShareOneBurstOfTheRubSound) {
         SCOPED_TRACE(c.gap);
         openSpa();
         Spa_view* s = spa();
-        const Vec2 finger = soapFingerFor(s->_T1_Bubble[1]->getPosition());
-        pickAndHoldAt(s->_P_Tool_1B, finger + Vec2(0, -60));  // below the bubble
+        const Vec2 finger = holdSoapBelowBubble(1);
         clearTrace();
         moveTo(finger);  // the first rub
         advance(c.gap - 1.0 / 60);
@@ -443,9 +448,7 @@ TEST_F(SpaTreatment, ARubBurstEndsWithItsPageAndWithTheScene) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         openSpa();
-        Spa_view* s = spa();
-        const Vec2 finger = soapFingerFor(s->_T1_Bubble[1]->getPosition());
-        pickAndHoldAt(s->_P_Tool_1B, finger + Vec2(0, -60));  // below the bubble
+        const Vec2 finger = holdSoapBelowBubble(1);
         advance(0.6);
         clearTrace();
         moveTo(finger);  // a rub: its burst starts
@@ -692,79 +695,41 @@ TEST_F(SpaTreatment, ASteamStepCompletedByAMoveCompletesOnce) {
     EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);  // one pause, long over
 }
 
-TEST_F(SpaTreatment, APageChangeByASecondFingerPutsTheHeldToolBackAndEndsItsTimer) {
-    struct Case {
-        int page;
-        std::function<Sprite*(Spa_view*)> icon;
-        Vec2 over;
-        bool next;  // which arrow the second finger presses
-        const char* key;
-        const char* timer;
-        int tool;
-    };
-    const Case cases[] = {
-        {1, [](Spa_view* s) { return s->_P_Tool[2]; }, kShowerOverFace, true, "ShowerProgress", kShowerTimer, 2},
-        {2, [](Spa_view* s) { return s->_P_Tool[4]; }, kSteamerOverFace, false, "SteamProgress", kSteamTimer, 4},
-        {1, [](Spa_view* s) { return s->_P_Tool_1B; }, {300, 300}, true, nullptr, nullptr, 1},
-        {4, [](Spa_view* s) { return s->_P_Tool_10_2A; }, {600, 300}, false, nullptr, nullptr, 10},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tool);
-        openSpa();
-        Spa_view* s = spa();
-        turnTo(c.page);
-        Sprite* icon = c.icon(s);
-        pickAndHoldAt(icon, c.over);
-        advance(0.5);
-        press(onScreen(c.next ? s->_Next_Btn : s->_Prev_Btn), 1);
-        EXPECT_EQ(s->_Selected_Tool, 0);
-        EXPECT_TRUE(parked(s->_Use_Tool[c.tool]));
-        EXPECT_EQ(icon->getOpacity(), 255);
-        EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);  // no input pause: the page turns at once
-        if (c.tool == 2) {
-            EXPECT_TRUE(parked(s->_Shower_Particle));
-        }
-        if (c.key) {
-            EXPECT_FALSE(s->isScheduled(c.key));
-            clearTrace();
-            advance(2.0);
-            EXPECT_TRUE(traced(c.timer).empty());
-        }
-        lift(1);
-        lift(0);
-    }
-}
-
 // --- a second finger ------------------------------------------------------------------------------
 
-TEST_F(SpaTreatment, APickByASecondFingerPutsTheHeldToolBackFirst) {
+TEST_F(SpaTreatment, APageChangeOrAPickByASecondFingerPutsTheHeldToolBackFirst) {
+    using Piece = std::function<Sprite*(Spa_view*)>;
     struct Case {
         const char* what;
         int page;
-        std::function<Sprite*(Spa_view*)> heldIcon;  // what the first finger picked
-        Vec2 over;                                   // where it holds it
-        int heldTool;  // 0 when the second pick takes the same held piece under its finger
-        std::function<Sprite*(Spa_view*)> nextIcon;  // what the second finger picks
-        int nextId;
-        const char* key;  // the progress timer the held tool runs there, if any
+        Piece heldIcon;  // what the first finger picked
+        Vec2 over;       // where it holds it
+        int heldTool;    // 0 when the second finger takes the same held piece under it
+        Piece pressed;   // what the second finger presses: a page arrow or a tray piece
+        int nextId;      // what is held then
+        const char* key = nullptr;  // the progress timer the held tool runs there, if any
         std::function<const Node*(Spa_view*)> alsoParked = {};
     };
     const Vec2 offTheFace{750, 150};
+    const Piece next = [](Spa_view* s) { return s->_Next_Btn; };
+    const Piece prev = [](Spa_view* s) { return s->_Prev_Btn; };
+    const Piece soap = [](Spa_view* s) { return s->_P_Tool_1B; };
+    const auto icon = [](int i) -> Piece { return [i](Spa_view* s) { return s->_P_Tool[i]; }; };
+    const Piece padA = [](Spa_view* s) { return s->_P_Tool_10_2A; };
+    const Piece padB = [](Spa_view* s) { return s->_P_Tool_10_2B; };
+    const auto spray = [](Spa_view* s) -> const Node* { return s->_Shower_Particle; };
+    const auto tip = [](Spa_view* s) -> const Node* { return s->_Tool_Tip; };
     const Case cases[] = {
-        {"soap, then the shower", 1, [](Spa_view* s) { return s->_P_Tool_1B; }, offTheFace, 1,
-         [](Spa_view* s) { return s->_P_Tool[2]; }, 2, nullptr},
-        {"shower washing, then the soap", 1, [](Spa_view* s) { return s->_P_Tool[2]; }, kShowerOverFace, 2,
-         [](Spa_view* s) { return s->_P_Tool_1B; }, 1, "ShowerProgress",
-         [](Spa_view* s) -> const Node* { return s->_Shower_Particle; }},
-        {"steamer steaming, then the pimple tool", 2, [](Spa_view* s) { return s->_P_Tool[4]; }, kSteamerOverFace, 4,
-         [](Spa_view* s) { return s->_P_Tool[5]; }, 5, "SteamProgress"},
-        {"pimple tool, then the tweezers", 2, [](Spa_view* s) { return s->_P_Tool[5]; }, offTheFace, 5,
-         [](Spa_view* s) { return s->_P_Tool[6]; }, 6, nullptr,
-         [](Spa_view* s) -> const Node* { return s->_Tool_Tip; }},
-        {"mask brush, then the shower", 3, [](Spa_view* s) { return s->_P_Tool_7_2; }, offTheFace, 7,
-         [](Spa_view* s) { return s->_P_Tool[8]; }, 8, nullptr},
-        {"one eye pad, then the other", 4, [](Spa_view* s) { return s->_P_Tool_10_2A; }, offTheFace, 0,
-         [](Spa_view* s) { return s->_P_Tool_10_2B; }, 102, nullptr},
+        {"shower washing, then the next page", 1, icon(2), kShowerOverFace, 2, next, 0, "ShowerProgress", spray},
+        {"steamer steaming, then the previous page", 2, icon(4), kSteamerOverFace, 4, prev, 0, "SteamProgress"},
+        {"soap, then the next page", 1, soap, offTheFace, 1, next, 0},
+        {"eye pad, then the previous page", 4, padA, offTheFace, 10, prev, 0},
+        {"soap, then the shower", 1, soap, offTheFace, 1, icon(2), 2},
+        {"shower washing, then the soap", 1, icon(2), kShowerOverFace, 2, soap, 1, "ShowerProgress", spray},
+        {"steamer steaming, then the pimple tool", 2, icon(4), kSteamerOverFace, 4, icon(5), 5, "SteamProgress"},
+        {"pimple tool, then the tweezers", 2, icon(5), offTheFace, 5, icon(6), 6, nullptr, tip},
+        {"mask brush, then the shower", 3, [](Spa_view* s) { return s->_P_Tool_7_2; }, offTheFace, 7, icon(8), 8},
+        {"one eye pad, then the other", 4, padA, offTheFace, 0, padB, 102},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -777,7 +742,7 @@ TEST_F(SpaTreatment, APickByASecondFingerPutsTheHeldToolBackFirst) {
         ASSERT_EQ(heldIcon->getOpacity(), 0);
         clearTrace();
 
-        press(onScreen(c.nextIcon(s)), 1);
+        press(onScreen(c.pressed(s)), 1);
         EXPECT_EQ(s->_Selected_Tool, c.nextId);
         EXPECT_EQ(tapSounds(), 1);
         if (c.heldTool) {
@@ -792,8 +757,8 @@ TEST_F(SpaTreatment, APickByASecondFingerPutsTheHeldToolBackFirst) {
             EXPECT_FALSE(s->isScheduled(c.key));
         }
 
-        // Nothing of the first tool acts on while the second is held: no timer completes a
-        // step under it, and the drops the soap stopped stay empty.
+        // Nothing of the first tool acts on afterwards: no timer completes a step under the
+        // second tool, and the drops the soap stopped stay empty.
         advance(6.0);
         EXPECT_EQ(s->_Selected_Tool, c.nextId);
         EXPECT_TRUE(traced("timer ").empty());
