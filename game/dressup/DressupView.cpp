@@ -103,7 +103,7 @@ bool DressupView::init() {
 
     _Selected_Panel = 1;
     _Panel_Scrolllayer[1]->runAction(ScaleTo::create(0, fitScaleMean()));
-    _Panel_Thumb[1]->runAction(Sequence::create(DelayTime::create(kPulseWait), selectorPulse()));
+    _Selector_Pulse[1] = _Panel_Thumb[1]->runAction(Sequence::create(DelayTime::create(kPulseWait), selectorPulse()));
 
     _Sparkle = addEventParticle(this, fitPoint(kSparkleAt));
 
@@ -212,8 +212,13 @@ void DressupView::chooseItem(const Touch* touch) {
 void DressupView::switchPanel(Vec2 point) {
     for (int p = 1; p <= kPanels; ++p) {
         if (p == _Selected_Panel || !_Panel_Thumb[p]->getBoundingBox().containsPoint(point)) continue;
-        _Panel_Thumb[_Selected_Panel]->stopAllActions();
-        _Panel_Thumb[p]->runAction(selectorPulse());
+        // A row still opening or closing after an earlier switch stops there and is opened or
+        // closed anew from its present scale: the last switch wins, and only the open panel's
+        // row ends at full scale.
+        _Panel_Scrolllayer[_Selected_Panel]->stopAllActions();
+        _Panel_Scrolllayer[p]->stopAllActions();
+        _Panel_Thumb[_Selected_Panel]->stopAction(_Selector_Pulse[_Selected_Panel]);
+        _Selector_Pulse[p] = _Panel_Thumb[p]->runAction(selectorPulse());
         _Panel_Scrolllayer[_Selected_Panel]->runAction(ScaleTo::create(kRowCloseSeconds, 0));
         _Selected_Panel = p;
         scrollToTop(p);

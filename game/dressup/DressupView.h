@@ -36,6 +36,7 @@ private:
     // The tap landed in the open row's window: dresses the character with the item under it.
     void chooseItem(const engine::Touch* touch);
     // The touch ended elsewhere: opens the panel whose selector lies under `point`, if another.
+    // The last switch wins, however quickly switches follow one another.
     void switchPanel(engine::Vec2 point);
     // Scrolls row p back to the top of its content.
     void scrollToTop(int p);
@@ -64,4 +65,7 @@ private:
     engine::Sprite* _Neckless = nullptr;
     engine::Sprite* _Char_Item[5] = {};  // 1 first dress set, 2 second, 3 purse, 4 shoes
     engine::ParticleSystem* _Sparkle = nullptr;
+    // Each selector's pulse (with its wait, for selector 1 at set-up), stopped alone when its
+    // panel closes: the selector may still be sliding in.
+    engine::ActionHandle _Selector_Pulse[5] = {};
 };

@@ -2,6 +2,7 @@
 // brings up and every towel wipes away, the page reset and the sounds.
 #include "spa/Spa_view.h"
 
+#include <tuple>
 #include <utility>
 
 #include "app/SceneIdioms.h"
@@ -277,21 +278,26 @@ void Spa_view::TowelProgress(Sprite* towel) {
             if (drop->getTag() == kDone) {
                 drop->setTag(kPresent);
                 --_Drop_Count;
+                // The last full drop wiped: dry, whichever pair it belonged to.
+                if (_Drop_Count == 0) completeDrying();
             }
             return;
         }
         if (_Drop_Count <= kTowelDoneAtMost && _Drop_Count != 0) {
-            stopWaterDropAnimation();
-            if (_Step_State == 2) _Step_State = 3;
-            park(_Use_Tool[_Selected_Tool]);
-            _P_Tool[_Selected_Tool]->setOpacity(kLocked);
-            startInputPause();
-            _Selected_Tool = 0;
-            showToolParticle();
-            // Done once: with the drops not dripping the count would stay and complete again.
+            completeDrying();
             return;
         }
     }
+}
+
+void Spa_view::completeDrying() {
+    stopWaterDropAnimation();
+    if (_Step_State == 2) _Step_State = 3;
+    park(_Use_Tool[_Selected_Tool]);
+    _P_Tool[_Selected_Tool]->setOpacity(kLocked);
+    startInputPause();
+    _Selected_Tool = 0;
+    showToolParticle();
 }
 
 void Spa_view::resetWaterDropAnimation() {
@@ -330,8 +336,8 @@ void Spa_view::resetView() {
     unschedule(kSteamProgressKey);
     unschedule(kShowerProgressKey);
 
-    AudioEngine::shared().stopEffect(_Rub_Sound_Id);
-    _Rub_Sound_Id = 0;
+    // The rub burst of this page ends here, and its timer with it.
+    resetsoundTag();
     _Drop_Count = _Bubble_Count = _Step_State = _Selected_Tool = 0;
     _P_Tool[kTowelPage1]->setOpacity(kLocked);
     stopWaterDropAnimation();
@@ -343,10 +349,16 @@ void Spa_view::resetView() {
     _T7_Face_Mask->stopAllActions();
     _T7_Face_Mask->setOpacity(0);
     _P_Tool[kTowelPage3]->setOpacity(kLocked);
-    for (auto [pad, trayPad] : {std::pair{_Use_Tool_10L, _P_Tool_10_2A}, std::pair{_Use_Tool_10R, _P_Tool_10_2B}}) {
+    // A pad wash under way ends at once: the pad is where its slide ends (in place, unseen,
+    // free) and its tray pad is back now, not on a later page.
+    for (auto [pad, trayPad, at] : {std::tuple{_Use_Tool_10L, _P_Tool_10_2A, kLeftPadAt},
+                                    std::tuple{_Use_Tool_10R, _P_Tool_10_2B, kRightPadAt}}) {
+        pad->stopAllActions();
+        pad->setPosition(at);
         pad->setRotation(0);
         pad->setOpacity(0);
         pad->setTag(0);
+        trayPad->stopAllActions();
         trayPad->setOpacity(kBright);
     }
     _P_Tool[kTowelPage4]->setOpacity(kLocked);
@@ -361,6 +373,12 @@ void Spa_view::soapRubSound() {
     if (_Rub_Sound_Id != 0) return;
     _Rub_Sound_Id = playEffect(kRubSound);
     scheduleOnce([this] { resetsoundTag(); }, kRubBurstSeconds, kResetSoundTagKey);
+}
+
+void Spa_view::onExit() {
+    // The scene's timers go with it, the burst's end too: a rub sound must not play on.
+    if (_Rub_Sound_Id != 0) resetsoundTag();
+    Layer::onExit();
 }
 
 void Spa_view::resetsoundTag() {

@@ -184,6 +184,10 @@ void Spa_view::pickTool(Vec2 trayPoint, Vec2 charPoint) {
             if (Sprite* s = piece.of(*this); s && !hit && s->getBoundingBox().containsPoint(trayPoint)) hit = s;
         if (!hit || (row.onlyBright && hit->getOpacity() <= kPickableAbove)) continue;
 
+        // A second finger takes a tool while another is held: the held one goes back to the
+        // tray first, as a release puts it but without the input pause, so that neither it nor
+        // its progress timer is left behind on the face.
+        if (_Selected_Tool > 0) putToolBack();
         tapSound();
         if (row.stopsDrops) stopWaterDropAnimation();
         _Selected_Tool = row.id;

@@ -62,8 +62,8 @@ const Row kRows[24] = {
     /* 15 */ {&Spa_view::_P_Tool_10_2A, "Ph2_P_Tool_10_2.png", Parent::Tray, 0, Place::Fitted, {2395, 130}, Scale::Fit, 27, kBottomCentre},
     /* 16 */ {&Spa_view::_P_Tool_10_2B, "Ph2_P_Tool_10_2.png", Parent::Tray, 0, Place::Fitted, {2465, 130}, Scale::Fit, 27, kBottomCentre},
     // The pads on the eyes carry the tray id they came from; 0 while none lies there.
-    /* 17 */ {&Spa_view::_Use_Tool_10L, "Ph2_Use_Tool_10.png", Parent::Character, 17, Place::Local, {303, 549}, Scale::Unit, 22, {}, 0, 0},
-    /* 18 */ {&Spa_view::_Use_Tool_10R, "Ph2_Use_Tool_10.png", Parent::Character, 17, Place::Local, {513, 549}, Scale::Unit, 22, {}, 0, 0},
+    /* 17 */ {&Spa_view::_Use_Tool_10L, "Ph2_Use_Tool_10.png", Parent::Character, 17, Place::Local, Spa_view::kLeftPadAt, Scale::Unit, 22, {}, 0, 0},
+    /* 18 */ {&Spa_view::_Use_Tool_10R, "Ph2_Use_Tool_10.png", Parent::Character, 17, Place::Local, Spa_view::kRightPadAt, Scale::Unit, 22, {}, 0, 0},
     // Never stopped: it keeps emitting wherever it is and is parked while no shower is held.
     /* 19 */ {&Spa_view::_Shower_Particle, "shower.plist", Parent::Layer, 0, Place::Parked, {}, Scale::Unit, 49},
     /* 20 */ {&Spa_view::_T1_Dirt_Face, "Ph2_T1_Dirt_Face.png", Parent::Character, 1, Place::Local, {428, 488}, Scale::Unit, 11, {}, 1},

@@ -35,18 +35,22 @@ public:
     void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    // Leaving the scene stops a rub sound still playing.
+    void onExit() override;
 
     // One step of steaming the page-2 film off; the timer "SteamProgress" repeats it.
     void SteamProgress();
     // One step of a held shower: its page's washing, then the drops fill; timer "ShowerProgress".
     void ShowerProgress();
-    // One wipe of the held `towel` over the drops; completes the drying when few are left.
+    // One wipe of the held `towel` over the drops; completes the drying when few are left or
+    // the last full one is wiped.
     void TowelProgress(engine::Sprite* towel);
     // Stops the dripping loop and empties every drop (only while it runs).
     void stopWaterDropAnimation();
     // Puts the drops in place and starts their dripping loop, invisible until a shower fills them.
     void resetWaterDropAnimation();
-    // The page reset on every page change: bubbles, mask, eye pads, towels, counters, drops.
+    // The page reset on every page change: the held tool, the progress timers and the rub
+    // burst end; bubbles, mask, eye pads, towels, counters and drops start again.
     void resetView();
     void tapSound();           // "tap button.mp3"
     void showToolParticle();   // "ParticleNew.m4a" and the sparkle burst
@@ -57,6 +61,9 @@ public:
     static constexpr const char* kSteamProgressKey = "SteamProgress";
     static constexpr const char* kShowerProgressKey = "ShowerProgress";
     static constexpr const char* kResetSoundTagKey = "resetsoundTag";
+    // Where the eye pads lie on the left and the right eye, in _Character's space.
+    static constexpr engine::Vec2 kLeftPadAt{303, 549};
+    static constexpr engine::Vec2 kRightPadAt{513, 549};
 
     // --- the scene's state (members in the order the scene declares them) ----------------------
     SettingPanel* _Setting_Panel = nullptr;
@@ -105,7 +112,8 @@ private:
     // --- touches --------------------------------------------------------------------------------
     // A press on a bright page arrow while the tray rests pages the tray; true when it did.
     bool pageArrow(engine::Vec2 point);
-    // The pick table on a point of the tray's space; every picking row plays the tap sound.
+    // The pick table on a point of the tray's space; every picking row plays the tap sound and
+    // first puts back a tool that another finger still holds.
     void pickTool(engine::Vec2 trayPoint, engine::Vec2 charPoint);
     // A held shower or towel goes under the finger (also for a finger picking nothing).
     void pickTail(engine::Vec2 charPoint);
@@ -154,4 +162,6 @@ private:
     void fillDrops();
     // All drops full: the towel of page 1 unlocked, the washed page-1 shower put away.
     void completeDrops();
+    // The face is dry: the drops stop, the held towel goes back locked, with a sparkle.
+    void completeDrying();
 };

@@ -297,6 +297,83 @@ TEST_F(DressUp, TouchesEndingOnAnotherSelectorOpenItsPanel) {
     EXPECT_EQ(row(2)->getScale(), 1.0f);
 }
 
+TEST_F(DressUp, QuickSwitchesLeaveOnlyTheLastOpenedRowShowing) {
+    struct Case {
+        const char* what;
+        std::vector<int> selectors;  // touched in this order
+        int gap;                     // frames between one lift and the next
+        bool fingers;                // all down first, one finger each, then lifted in order
+    };
+    const Case cases[] = {
+        {"back to the first 0.1 s later", {2, 1}, 4, false},
+        {"on to a third 0.1 s later", {2, 3}, 4, false},
+        {"three taps in a row", {2, 3, 4}, 2, false},
+        {"there and back twice", {2, 1, 2, 1}, 6, false},
+        {"two fingers lifted a frame apart", {3, 4}, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openReady();
+        if (c.fingers) {
+            for (std::size_t i = 0; i < c.selectors.size(); ++i) touchDown(kSelectorAt[c.selectors[i]], int(i));
+            for (std::size_t i = 0; i < c.selectors.size(); ++i) {
+                touchUp(kSelectorAt[c.selectors[i]], int(i));
+                frames(c.gap);
+            }
+        } else {
+            for (int p : c.selectors) {
+                tap(kSelectorAt[p]);
+                frames(c.gap);
+            }
+        }
+        // Each frame from here on: never a row but the open one's at full scale.
+        const int open = c.selectors.back();
+        int wrong = 0;
+        for (int f = 0; f < 90; ++f) {
+            for (int p = 1; p <= 4; ++p) wrong += p != open && row(p)->getScale() >= 1.0f;
+            frame();
+        }
+        EXPECT_EQ(wrong, 0) << "frames with another row at full scale";
+        for (int p = 1; p <= 4; ++p) EXPECT_EQ(row(p)->getScale(), p == open ? 1.0f : 0.0f) << "row " << p;
+        for (int p = 1; p <= 4; ++p) EXPECT_EQ(selector(p)->getNumberOfRunningActions(), p == open) << p;
+        launchToLevelSelect();
+    }
+}
+
+TEST_F(DressUp, ASwitchWhileTheSelectorsComeInStopsOnlyThePulse) {
+    struct Switch {
+        double at;  // seconds into the visit
+        int selector;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Switch> switches;
+    };
+    const Case cases[] = {
+        {"to panel 2 while selector 1 slides in", {{0.5, 2}}},
+        {"to 2, then to 3 while selector 2 slides in", {{0.5, 2}, {0.8, 3}}},
+        {"to 4, then back to 1 while selector 4 slides in", {{1.2, 4}, {1.4, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        for (const Switch& s : c.switches) {
+            until(s.at);
+            tap(kSelectorAt[s.selector]);
+            sceneFrames += 2;
+        }
+        until(3.0);
+        const int open = c.switches.back().selector;
+        for (int p = 1; p <= 4; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(selector(p)->getPosition(), kSelectorAt[p]);
+            EXPECT_EQ(selector(p)->getNumberOfRunningActions(), p == open);  // the open one's pulse
+        }
+        EXPECT_EQ(row(open)->getScale(), 1.0f);
+        launchToLevelSelect();
+    }
+}
+
 TEST_F(DressUp, ATapInsideTheOpenRowBetweenItemsDoesNothing) {
     openReady();
     const Rect item5 = findSprite(itemPicture(1, 5))->getWorldBoundingBox();

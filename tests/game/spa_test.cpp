@@ -342,15 +342,14 @@ TEST_F(Spa, ASecondFingerPicksWhileAToolIsHeld) {
     EXPECT_EQ(s->_Selected_Tool, 2);
     expectAt(s->_Use_Tool[2]->getPosition(), Vec2(500, 400) + Vec2(-50, 0));
 
-    // A third on the soap picks the soap: the shower stays where it was, its icon empty.
-    const Vec2 stays = s->_Use_Tool[2]->getPosition();
+    // A third on the soap picks the soap, and the shower goes back to the tray first.
     press(onScreen(s->_P_Tool_1B), 2);
     EXPECT_EQ(s->_Selected_Tool, 1);
-    EXPECT_EQ(s->_Use_Tool[2]->getPosition(), stays);
-    lift(2);  // puts the soap back, not the shower
+    expectParked(s->_Use_Tool[2]);
+    EXPECT_EQ(s->_P_Tool[2]->getOpacity(), 255);
+    lift(2);  // puts the soap back
     expectParked(s->_Use_Tool[1]);
-    EXPECT_EQ(s->_Use_Tool[2]->getPosition(), stays);
-    EXPECT_EQ(s->_P_Tool[2]->getOpacity(), 0);
+    EXPECT_EQ(s->_P_Tool_1B->getOpacity(), 255);
 }
 
 TEST_F(Spa, EveryTouchEndOutsideAPauseLogsWhereItLiftedOnTheCharacter) {

@@ -3,6 +3,7 @@
 // towel. Then the timings a player can feel (drops, rub bursts, the tweezers' pinch, how long
 // a resting shower keeps washing) and what must not outlive a step, a release or a page.
 #include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -45,6 +46,12 @@ protected:
     // --- what each tool needs under it ------------------------------------------------------------
     // The soap works 73 above the finger (its lift of 30 and half its picture's height).
     static Vec2 soapFingerFor(Vec2 bubble) { return bubble - Vec2(0, 73); }
+    // Picks the soap and holds it just below bubble `j`; returns where the finger rubs it.
+    Vec2 holdSoapBelowBubble(int j) {
+        const Vec2 finger = soapFingerFor(spa()->_T1_Bubble[j]->getPosition());
+        pickAndHoldAt(spa()->_P_Tool_1B, finger + Vec2(0, -60));
+        return finger;
+    }
     // Anywhere here the held shower's box overlaps the face's washing area.
     static constexpr Vec2 kShowerOverFace{420, 450};
     // The steamer's working rectangle over the steam area.
@@ -97,6 +104,32 @@ protected:
         pauseEnds();
         return visibleBefore;
     }
+
+    // A finger point, in the character's space, where the held towel's box would touch drop
+    // `target` as the drops lie now and touch none of `spared`; none if there is no such point.
+    std::optional<Vec2> towelOver(const Sprite* towel, int target, const std::vector<int>& spared) const {
+        const Rect box = towel->getBoundingBox();
+        const Vec2 fromFinger = box.origin - towel->getPosition();
+        const Vec2 drop = spa()->_WaterDrop[target]->getBoundingBox().center();
+        for (float dy = 0; dy <= box.size.height; dy += 4) {
+            for (float dx = 0; dx <= box.size.width; dx += 4) {
+                const Vec2 finger = drop - fromFinger - Vec2(dx, dy);
+                const Rect wipe(finger + fromFinger, box.size);
+                bool clear = true;
+                for (int d : spared) clear = clear && !spa()->_WaterDrop[d]->getBoundingBox().intersectsRect(wipe);
+                if (clear) return finger;
+            }
+        }
+        return std::nullopt;
+    }
+    // Wipes drop `target` (or a drop before it in the towel's order) with one move of the towel
+    // of `towelId`, sparing `spared`, and waits out the towel's busy time.
+    void wipe(int towelId, int target, const std::vector<int>& spared = {}) {
+        const std::optional<Vec2> at = towelOver(spa()->_Use_Tool[towelId], target, spared);
+        ASSERT_TRUE(at) << "drop " << target;
+        moveTo(*at);
+        frames(2);
+    }
 };
 
 // --- page 1 -----------------------------------------------------------------------------------------
@@ -135,6 +168,54 @@ TEST_F(SpaTreatment, PageOneSoapShowerAndTowelLeaveTheFaceCleanAndDry) {
     EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 150);  // locked again
     EXPECT_TRUE(parked(s->_Use_Tool[3]));
     EXPECT_EQ(sparkles(), 3);
+}
+
+TEST_F(SpaTreatment, TheTowelDriesOnTheWipeOfTheLastFullDropAndDoesNothingOnADryFace) {
+    Spa_view* s = spa();
+    EXPECT_TRUE(showerUntil(s->_P_Tool[2], [&] { return s->_P_Tool[3]->getOpacity() == 255; }));
+    lift();
+    pauseEnds();
+    pickDragAndLift(s->_P_Tool_1B);  // the soap stops the drops: none left to wipe
+    pauseEnds();
+    ASSERT_EQ(s->_Drop_Count, 0);
+    clearTrace();
+    EXPECT_EQ(dryWithTowel(s->_P_Tool[3], 3), -1);  // with no drop the towel does nothing
+    EXPECT_EQ(sparkles(), 0);
+    EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 255);
+
+    soapTheFace();
+    EXPECT_TRUE(showerUntil(s->_P_Tool[2], [&] { return !held(2); }));
+    lift();
+    pauseEnds();
+    ASSERT_EQ(s->_Step_State, 2);
+    ASSERT_EQ(s->_Drop_Count, 52);
+
+    // Every drop but three wiped; then the last three, drop 1 and drop 27 (the first pair the
+    // towel looks at) last, each in one move.
+    constexpr int kX = 11;
+    const std::vector<int> lastThree{kX, 1, 27};
+    pickAndHoldAt(s->_P_Tool[3], {700, 150});
+    for (int d = 1; d <= 52; ++d) {
+        if (d == kX || d == 1 || d == 27) continue;
+        for (int tries = 0; tries < 5 && s->_WaterDrop[d]->getOpacity() != 0; ++tries) wipe(3, d, lastThree);
+        ASSERT_EQ(s->_WaterDrop[d]->getOpacity(), 0) << "drop " << d;
+    }
+    ASSERT_EQ(s->_Drop_Count, 3);
+    clearTrace();
+    wipe(3, kX, {1, 27});
+    wipe(3, 1);
+    ASSERT_EQ(s->_Drop_Count, 1);
+    EXPECT_TRUE(held(3));
+    wipe(3, 27);
+    EXPECT_EQ(s->_Drop_Count, 0);
+    EXPECT_FALSE(held(3));
+    EXPECT_EQ(s->_Step_State, 3);
+    EXPECT_EQ(sparkles(), 1);
+    EXPECT_TRUE(parked(s->_Use_Tool[3]));
+    EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 150);
+    EXPECT_FALSE(s->_Is_Drop_Animating);
+    EXPECT_GT(s->_Bg->getNumberOfRunningActions(), 0);  // the input pause
+    lift();
 }
 
 // --- page 2 -----------------------------------------------------------------------------------------
@@ -335,8 +416,7 @@ TEST_F(SpaTreatment, RubsCloserThanHalfASecondShareOneBurstOfTheRubSound) {
         SCOPED_TRACE(c.gap);
         openSpa();
         Spa_view* s = spa();
-        const Vec2 finger = soapFingerFor(s->_T1_Bubble[1]->getPosition());
-        pickAndHoldAt(s->_P_Tool_1B, finger + Vec2(0, -60));  // below the bubble
+        const Vec2 finger = holdSoapBelowBubble(1);
         clearTrace();
         moveTo(finger);  // the first rub
         advance(c.gap - 1.0 / 60);
@@ -348,6 +428,43 @@ TEST_F(SpaTreatment, RubsCloserThanHalfASecondShareOneBurstOfTheRubSound) {
         EXPECT_EQ(traced("effect stop").size(), c.bursts);  // each burst ends after 0.5 s
         EXPECT_EQ(s->_Rub_Sound_Id, 0u);
         lift();
+    }
+}
+
+TEST_F(SpaTreatment, ARubBurstEndsWithItsPageAndWithTheScene) {
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"a second finger pages on", [this] { press(onScreen(spa()->_Next_Btn), 1); }},
+        {"the back key leads to level select",
+         [this] {
+             backKey();
+             frame();
+             ASSERT_EQ(screenName(), "Level_Screen");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openSpa();
+        const Vec2 finger = holdSoapBelowBubble(1);
+        advance(0.6);
+        clearTrace();
+        moveTo(finger);  // a rub: its burst starts
+        const std::vector<std::string> played = traced("effect play soap rub.mp3 -> ");
+        ASSERT_EQ(played.size(), 1u);
+        const std::string handle = played[0].substr(played[0].rfind(' ') + 1);
+        advance(0.2);
+
+        c.leave();
+        EXPECT_EQ(tracedCount("effect stop " + handle), 1);
+        clearTrace();
+        advance(1.0);
+        EXPECT_TRUE(traced("timer resetsoundTag").empty());
+        EXPECT_TRUE(traced("effect stop").empty());
+        lift(1);
+        lift(0);
     }
 }
 
@@ -470,6 +587,41 @@ TEST_F(SpaTreatment, APadCoveringBothEyesGoesToTheLeftOneFirst) {
     EXPECT_EQ(s->_Step_State, 1);
 }
 
+TEST_F(SpaTreatment, APageChangeFinishesAPadWashAtOnceAndItsTrayPadComesBackThen) {
+    Spa_view* s = spa();
+    turnTo(4);
+    const Vec2 leftEye = s->_Use_Tool_10L->getPosition();
+    pickAndHoldAt(s->_P_Tool_10_2A, leftEye - Vec2(0, 40));
+    lift();
+    pauseEnds();
+    pickAndHoldAt(s->_P_Tool[11], {400, 450});  // washes the left pad off
+    ASSERT_EQ(s->_Use_Tool_10L->getTag(), 0);
+    ASSERT_GT(s->_Use_Tool_10L->getNumberOfRunningActions(), 0);
+    lift();
+    pauseEnds();
+
+    // Page 3: the pad is where its slide would end, unseen and free, and its tray pad is back.
+    turnTo(3);
+    EXPECT_EQ(s->_Use_Tool_10L->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(s->_Use_Tool_10L->getPosition(), leftEye);
+    EXPECT_EQ(s->_Use_Tool_10L->getOpacity(), 0);
+    EXPECT_EQ(s->_Use_Tool_10L->getRotation(), 0);
+    EXPECT_EQ(s->_P_Tool_10_2A->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(s->_P_Tool_10_2A->getOpacity(), 255);
+
+    // Back on page 4 within the 2.2 s, the same pad is laid again: it stays on the eye and
+    // nothing brings a third pad into the tray.
+    turnTo(4);
+    pickAndHoldAt(s->_P_Tool_10_2A, leftEye - Vec2(0, 40));
+    ASSERT_EQ(s->_Use_Tool_10L->getTag(), 101);
+    lift();
+    advance(3.0);
+    EXPECT_EQ(s->_P_Tool_10_2A->getOpacity(), 0);
+    EXPECT_EQ(s->_Use_Tool_10L->getOpacity(), 255);
+    EXPECT_EQ(s->_Use_Tool_10L->getPosition(), leftEye);
+    EXPECT_EQ(s->_Use_Tool_10L->getRotation(), 10);
+}
+
 // --- what must not outlive a step, a release or a page -------------------------------------------------
 
 TEST_F(SpaTreatment, ARubAfterTheShowerFadedAnAlmostFullBubbleFillsItUp) {
@@ -543,83 +695,105 @@ TEST_F(SpaTreatment, ASteamStepCompletedByAMoveCompletesOnce) {
     EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);  // one pause, long over
 }
 
-TEST_F(SpaTreatment, APageChangeByASecondFingerPutsTheHeldToolBackAndEndsItsTimer) {
+// --- a second finger ------------------------------------------------------------------------------
+
+TEST_F(SpaTreatment, APageChangeOrAPickByASecondFingerPutsTheHeldToolBackFirst) {
+    using Piece = std::function<Sprite*(Spa_view*)>;
     struct Case {
+        const char* what;
         int page;
-        std::function<Sprite*(Spa_view*)> icon;
-        Vec2 over;
-        bool next;  // which arrow the second finger presses
-        const char* key;
-        const char* timer;
-        int tool;
+        Piece heldIcon;  // what the first finger picked
+        Vec2 over;       // where it holds it
+        int heldTool;    // 0 when the second finger takes the same held piece under it
+        Piece pressed;   // what the second finger presses: a page arrow or a tray piece
+        int nextId;      // what is held then
+        const char* key = nullptr;  // the progress timer the held tool runs there, if any
+        std::function<const Node*(Spa_view*)> alsoParked = {};
     };
+    const Vec2 offTheFace{750, 150};
+    const Piece next = [](Spa_view* s) { return s->_Next_Btn; };
+    const Piece prev = [](Spa_view* s) { return s->_Prev_Btn; };
+    const Piece soap = [](Spa_view* s) { return s->_P_Tool_1B; };
+    const auto icon = [](int i) -> Piece { return [i](Spa_view* s) { return s->_P_Tool[i]; }; };
+    const Piece padA = [](Spa_view* s) { return s->_P_Tool_10_2A; };
+    const Piece padB = [](Spa_view* s) { return s->_P_Tool_10_2B; };
+    const auto spray = [](Spa_view* s) -> const Node* { return s->_Shower_Particle; };
+    const auto tip = [](Spa_view* s) -> const Node* { return s->_Tool_Tip; };
     const Case cases[] = {
-        {1, [](Spa_view* s) { return s->_P_Tool[2]; }, kShowerOverFace, true, "ShowerProgress", kShowerTimer, 2},
-        {2, [](Spa_view* s) { return s->_P_Tool[4]; }, kSteamerOverFace, false, "SteamProgress", kSteamTimer, 4},
-        {1, [](Spa_view* s) { return s->_P_Tool_1B; }, {300, 300}, true, nullptr, nullptr, 1},
-        {4, [](Spa_view* s) { return s->_P_Tool_10_2A; }, {600, 300}, false, nullptr, nullptr, 10},
+        {"shower washing, then the next page", 1, icon(2), kShowerOverFace, 2, next, 0, "ShowerProgress", spray},
+        {"steamer steaming, then the previous page", 2, icon(4), kSteamerOverFace, 4, prev, 0, "SteamProgress"},
+        {"soap, then the next page", 1, soap, offTheFace, 1, next, 0},
+        {"eye pad, then the previous page", 4, padA, offTheFace, 10, prev, 0},
+        {"soap, then the shower", 1, soap, offTheFace, 1, icon(2), 2},
+        {"shower washing, then the soap", 1, icon(2), kShowerOverFace, 2, soap, 1, "ShowerProgress", spray},
+        {"steamer steaming, then the pimple tool", 2, icon(4), kSteamerOverFace, 4, icon(5), 5, "SteamProgress"},
+        {"pimple tool, then the tweezers", 2, icon(5), offTheFace, 5, icon(6), 6, nullptr, tip},
+        {"mask brush, then the shower", 3, [](Spa_view* s) { return s->_P_Tool_7_2; }, offTheFace, 7, icon(8), 8},
+        {"one eye pad, then the other", 4, padA, offTheFace, 0, padB, 102},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tool);
+        SCOPED_TRACE(c.what);
         openSpa();
         Spa_view* s = spa();
         turnTo(c.page);
-        Sprite* icon = c.icon(s);
-        pickAndHoldAt(icon, c.over);
-        advance(0.5);
-        press(onScreen(c.next ? s->_Next_Btn : s->_Prev_Btn), 1);
-        EXPECT_EQ(s->_Selected_Tool, 0);
-        EXPECT_TRUE(parked(s->_Use_Tool[c.tool]));
-        EXPECT_EQ(icon->getOpacity(), 255);
-        EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);  // no input pause: the page turns at once
-        if (c.tool == 2) {
-            EXPECT_TRUE(parked(s->_Shower_Particle));
+        Sprite* heldIcon = c.heldIcon(s);
+        pickAndHoldAt(heldIcon, c.over);
+        advance(1.0);  // a timer of the held tool is under way
+        ASSERT_EQ(heldIcon->getOpacity(), 0);
+        clearTrace();
+
+        press(onScreen(c.pressed(s)), 1);
+        EXPECT_EQ(s->_Selected_Tool, c.nextId);
+        EXPECT_EQ(tapSounds(), 1);
+        if (c.heldTool) {
+            EXPECT_TRUE(parked(s->_Use_Tool[c.heldTool]));
         }
+        EXPECT_EQ(heldIcon->getOpacity(), 255);
+        if (c.alsoParked) {
+            EXPECT_TRUE(parked(c.alsoParked(s)));
+        }
+        EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);  // no input pause
         if (c.key) {
             EXPECT_FALSE(s->isScheduled(c.key));
-            clearTrace();
-            advance(2.0);
-            EXPECT_TRUE(traced(c.timer).empty());
+        }
+
+        // Nothing of the first tool acts on afterwards: no timer completes a step under the
+        // second tool, and the drops the soap stopped stay empty.
+        advance(6.0);
+        EXPECT_EQ(s->_Selected_Tool, c.nextId);
+        EXPECT_TRUE(traced("timer ").empty());
+        EXPECT_EQ(visibleDrops(), 0);
+        EXPECT_EQ(s->_T4_Face_Dirt->getTag(), 1);
+        if (c.heldTool) {
+            EXPECT_TRUE(parked(s->_Use_Tool[c.heldTool]));
         }
         lift(1);
         lift(0);
     }
 }
 
-TEST_F(SpaTreatment, AShowerTimerLeftRunningUnderAnotherToolEndsAtThePageChange) {
-    Spa_view* s = spa();
-    pickAndHoldAt(s->_P_Tool[2], kShowerOverFace);
-    press(onScreen(s->_P_Tool_1B), 1);  // a second finger takes the soap over and lets go
-    lift(1);
-    pauseEnds();
-    ASSERT_TRUE(s->isScheduled("ShowerProgress"));  // the shower's timer goes on without it
-    press(onScreen(s->_Next_Btn), 1);
-    EXPECT_EQ(page(), 2);
-    EXPECT_FALSE(s->isScheduled("ShowerProgress"));
-    clearTrace();
-    advance(3.0);
-    EXPECT_TRUE(traced(kShowerTimer).empty());
-    EXPECT_EQ(s->_Drop_Count, 0);  // nothing fills drops on the steam page
-}
-
-TEST_F(SpaTreatment, DropsThatFilledAfterTheSoapStoppedTheirDrippingAreDriedOnce) {
+TEST_F(SpaTreatment, AfterASecondFingerTookTheSoapFromTheShowerPageOneCanStillBeFinished) {
     Spa_view* s = spa();
     pickAndHoldAt(s->_P_Tool[2], kShowerOverFace);
     advance(3.0);
-    ASSERT_EQ(s->_P_Tool[3]->getOpacity(), 255);
-    press(onScreen(s->_P_Tool_1B), 1);  // a second finger takes the soap: the dripping stops
+    ASSERT_EQ(s->_Drop_Count, 52);
+    press(onScreen(s->_P_Tool_1B), 1);  // the soap stops the drops
     lift(1);
     lift(0);
-    ASSERT_FALSE(s->_Is_Drop_Animating);
-    advance(26.0);  // the shower's timer, left running, fills the still drops again
-    ASSERT_EQ(s->_Drop_Count, 52);
-    clearTrace();
+    pauseEnds();
+    advance(26.0);
+    EXPECT_EQ(s->_Drop_Count, 0);
+    for (int i = 1; i <= 52; ++i) EXPECT_EQ(s->_WaterDrop[i]->getTag(), 1) << "drop " << i;
 
-    EXPECT_EQ(dryWithTowel(s->_P_Tool[3], 3), 2);
+    soapTheFace();
+    clearTrace();
+    EXPECT_TRUE(showerUntil(s->_P_Tool[2], [&] { return !held(2); }));
+    EXPECT_EQ(s->_Step_State, 2);
+    EXPECT_EQ(s->_T1_Dirt_Face->getTag(), 2);
+    EXPECT_EQ(s->_Drop_Count, 52);
+    EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 255);
     EXPECT_EQ(sparkles(), 1);
-    EXPECT_TRUE(parked(s->_Use_Tool[3]));
-    EXPECT_EQ(s->_P_Tool[3]->getOpacity(), 150);
-    EXPECT_EQ(s->_Bg->getNumberOfRunningActions(), 0);
+    lift();
 }
 
 }  // namespace

@@ -159,6 +159,44 @@ TEST_F(ScrollViewTest, ADragReleasedPastAnEndSpringsBackToIt) {
     }
 }
 
+TEST_F(ScrollViewTest, AFingerRestingOnARowSpringingBackLetsItFinishButStopsACoastingOne) {
+    struct Case {
+        const char* what;
+        Vec2 drag;          // the drag that sets the content moving, design units
+        Vec2 wiggle;        // how far the resting finger moves (within the threshold)
+        TouchPhase end;
+        bool springsBack;   // else it stays where the finger caught it
+    };
+    const Case cases[] = {
+        {"a tap on a row springing back", {0, -100}, {}, TouchPhase::Ended, true},
+        {"a touch cancelled on a row springing back", {0, -100}, {}, TouchPhase::Cancelled, true},
+        {"a small wiggle on a row springing back from its other end", {0, 200}, {3, 4}, TouchPhase::Ended, true},
+        {"a tap on a row coasting inside its bounds", {0, 100}, {}, TouchPhase::Ended, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(1.0f);
+        if (c.drag.y > 150) row->setContentOffset({0, -50});  // near the other end, to pass it
+        drag(centre(), centre() + c.drag, 10);
+        frames(3);
+        ASSERT_TRUE(row->isMoving());
+        const bool past = row->getContentOffset().y < -600 || row->getContentOffset().y > 0;
+        ASSERT_EQ(past, c.springsBack);
+
+        const Vec2 at = centre();
+        touches(TouchPhase::Began, {{1, at}});
+        const Vec2 caught = row->getContentOffset();
+        if (c.wiggle != Vec2()) touches(TouchPhase::Moved, {{1, at + c.wiggle}});
+        frames(10);
+        EXPECT_EQ(row->getContentOffset(), caught);  // held while the finger rests
+        touches(c.end, {{1, at + c.wiggle}});
+        settle(2.0);
+        EXPECT_FALSE(row->isMoving());
+        const float bound = caught.y < -600 ? -600 : caught.y > 0 ? 0 : caught.y;
+        EXPECT_EQ(row->getContentOffset(), Vec2(0, bound));
+    }
+}
+
 TEST_F(ScrollViewTest, ATouchTheRowDoesNotClaimScrollsNothing) {
     struct Case {
         const char* what;

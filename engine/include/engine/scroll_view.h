@@ -11,7 +11,9 @@
 // all-at-once listener) still get every touch. One finger at a time drives it. A drag scrolls
 // the content once the finger is more than kDragThreshold design units from where it began;
 // after the release the content coasts, slowing down, and springs back inside the bounds if it
-// ended past them. All of that runs in update() on the frame clock, so runs repeat exactly.
+// ended past them. A finger that comes down stops the content where it is; if it lifts (or is
+// cancelled) without dragging, content it caught springing back from past an end springs back
+// still. All of that runs in update() on the frame clock, so runs repeat exactly.
 //
 // Drawing: its content is clipped to the window's box in the scene (DrawList::pushClip).
 #pragma once
@@ -82,6 +84,8 @@ private:
     float along(Vec2 v) const { return direction_ == Direction::Horizontal ? v.x : v.y; }
     // The content offset with its component along the direction replaced.
     Vec2 withAlong(float value) const;
+    // The offset along the direction lies outside the allowed range.
+    bool isPastAnEnd() const;
     void coast(float dt);
 
     Node* container_ = nullptr;
@@ -92,6 +96,7 @@ private:
     float frameDelta_ = 0;   // displacement along the direction since the last update
     float velocity_ = 0;     // along the direction, units per second
     bool coasting_ = false;
+    bool springHeld_ = false;  // the driving finger came down on content springing back
     bool animating_ = false;
     Vec2 animationTarget_;
 };

@@ -57,6 +57,9 @@ bool ScrollView::init() {
         if (t->getId() != touchId_) return;
         follow(t);
         touchId_ = -1;  // the next update turns a drag into coasting
+        // A finger that only rested on content springing back from past an end lets it finish.
+        if (!dragging_ && springHeld_) coasting_ = true;
+        springHeld_ = false;
     };
     listener->onTouchEnded = release;
     listener->onTouchCancelled = release;
@@ -128,6 +131,7 @@ bool ScrollView::onTouchBegan(Touch* touch) {
     lastTouch_ = convertTouchToNodeSpace(touch);
     frameDelta_ = 0;
     velocity_ = 0;
+    springHeld_ = coasting_ && isPastAnEnd();
     coasting_ = false;  // a finger stops whatever the content was doing
     animating_ = false;
     return true;
@@ -167,10 +171,15 @@ void ScrollView::update(float dt) {
     }
 }
 
+bool ScrollView::isPastAnEnd() const {
+    const float offset = along(getContentOffset());
+    return offset < along(minContainerOffset()) || offset > along(maxContainerOffset());
+}
+
 void ScrollView::coast(float dt) {
     const float lo = along(minContainerOffset()), hi = along(maxContainerOffset());
     const float offset = along(getContentOffset());
-    if (offset < lo || offset > hi) {
+    if (isPastAnEnd()) {
         // Past an end: the content stops coasting and springs back to the bound.
         velocity_ = 0;
         const float bound = std::clamp(offset, lo, hi);
@@ -183,8 +192,7 @@ void ScrollView::coast(float dt) {
     velocity_ *= std::exp(-kFriction * dt);
     if (std::abs(velocity_) < kStopSpeed) {
         velocity_ = 0;
-        const float now = along(getContentOffset());
-        coasting_ = now < lo || now > hi;  // a last step past an end still springs back
+        coasting_ = isPastAnEnd();  // a last step past an end still springs back
     }
 }
 
