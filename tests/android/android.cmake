@@ -37,14 +37,20 @@ endif()
 # without SDL's headers and with Bionic's one header macro those two use defined away.
 find_path(GLIMMER_ANDROID_HEADERS android/asset_manager.h PATHS /usr/include/android NO_DEFAULT_PATH)
 find_path(GLIMMER_ANDROID_LOG_HEADER android/log.h PATHS /usr/include/android NO_DEFAULT_PATH)
-foreach(file platform/files.cpp platform/log.cpp audio/audio_engine.cpp core/texture.cpp)
+set(_jni_includes)
+foreach(dir ${JNI_INCLUDE_DIRS})
+  list(APPEND _jni_includes -isystem ${dir})
+endforeach()
+foreach(file engine/src/platform/files.cpp engine/src/platform/log.cpp engine/src/audio/audio_engine.cpp
+             engine/src/core/texture.cpp engine/src/render/renderer.cpp engine/src/render/gles2_device.cpp
+             engine/src/hosted/host_driver.cpp game/bridge/GameLib.cpp)
   string(REGEX REPLACE "^.*/|\\.cpp$" "" _name ${file})
   if(GLIMMER_ANDROID_HEADERS AND GLIMMER_ANDROID_LOG_HEADER)
     add_test(NAME android.CppCompilesForAndroid.${_name}
       COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -Wall -Wextra -Werror -fsyntax-only
               -D__ANDROID__ "-D__RENAME_IF_FILE_OFFSET64(name)=" -DGLIMMER_HAS_SDL=0
-              -isystem ${GLIMMER_ANDROID_HEADERS} -isystem ${GLIMMER_ANDROID_LOG_HEADER}
-              -I${PROJECT_SOURCE_DIR}/engine/include ${PROJECT_SOURCE_DIR}/engine/src/${file})
+              -isystem ${GLIMMER_ANDROID_HEADERS} -isystem ${GLIMMER_ANDROID_LOG_HEADER} ${_jni_includes}
+              -I${PROJECT_SOURCE_DIR}/engine/include -I${PROJECT_SOURCE_DIR}/game ${PROJECT_SOURCE_DIR}/${file})
   else()
     add_test(NAME android.CppCompilesForAndroid.${_name}
       COMMAND sh -c "echo 'No Android headers in /usr/include/android: run tools/install-deps.sh'; exit 1")

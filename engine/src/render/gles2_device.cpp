@@ -135,20 +135,14 @@ GLuint linkProgram(std::string& error) {
 
 GLuint glTexture(DeviceTextureId id) { return static_cast<GLuint>(id); }
 
-// An OpenGL ES context that SDL made for the device, on a window of the caller's or its own.
-struct SdlContext {
-    SDL_Window* window = nullptr;
-    bool ownsWindow = false;
-    SDL_GLContext context = nullptr;
-};
-
 class Gles2Device : public Device {
 public:
-    // Draws in the context current now (`sdl`'s when it has one), into the default framebuffer,
-    // or into a framebuffer object of its own of `targetWidth` × `targetHeight` when those are
+    // Draws in `context` (made current here), or in the context current now when it is null,
+    // onto its surface, or only into a frame of `targetWidth` × `targetHeight` when those are
     // positive. Null (logged) when that cannot be set up.
-    static std::unique_ptr<Gles2Device> create(SdlContext sdl, int targetWidth, int targetHeight) {
-        std::unique_ptr<Gles2Device> d(new Gles2Device(sdl));
+    static std::unique_ptr<Gles2Device> create(std::unique_ptr<Gles2Context> context, int targetWidth,
+                                               int targetHeight) {
+        std::unique_ptr<Gles2Device> d(new Gles2Device(std::move(context)));
         std::string error;
         if (!d->setUp(targetWidth, targetHeight, error)) {
             log("Cannot draw with OpenGL ES 2: %s", error.c_str());
@@ -165,33 +159,26 @@ public:
             glDeleteBuffers(2, buffers);
             deleteFrame();
         }
-        if (sdl_.context) {
-            SDL_GL_MakeCurrent(sdl_.window, nullptr);
-            SDL_GL_DeleteContext(sdl_.context);
-        }
-        if (sdl_.ownsWindow) SDL_DestroyWindow(sdl_.window);
     }
 
     std::string name() const override { return "gles2"; }
     bool trimsQuads() const override { return true; }
 
     void frameSize(int* width, int* height) const override {
-        if (sdl_.window && !offscreen_) {
-            SDL_GL_GetDrawableSize(sdl_.window, width, height);
-            return;
-        }
+        if (!offscreen_ && context_ && context_->drawableSize(width, height)) return;
         *width = width_;
         *height = height_;
     }
 
     void setFrameSize(int width, int height) override {
-        if (sdl_.window || offscreen_) return;
+        int w = 0, h = 0;
+        if (offscreen_ || (context_ && context_->drawableSize(&w, &h))) return;
         width_ = std::max(width, 0);
         height_ = std::max(height, 0);
     }
 
     void activate() override {
-        if (sdl_.context && !abandoned_) SDL_GL_MakeCurrent(sdl_.window, sdl_.context);
+        if (context_ && !abandoned_) context_->makeCurrent();
     }
 
     DeviceTextureId createTexture(const std::uint8_t* rgba, int width, int height, std::string& error) override {
@@ -339,13 +326,13 @@ public:
     }
 
     void present() override {
-        if (sdl_.window && !offscreen_ && !abandoned_) SDL_GL_SwapWindow(sdl_.window);
+        if (context_ && !offscreen_ && !abandoned_) context_->swap();
     }
 
     void abandon() override { abandoned_ = true; }
 
 private:
-    explicit Gles2Device(SdlContext sdl) : sdl_(sdl) {}
+    explicit Gles2Device(std::unique_ptr<Gles2Context> context) : context_(std::move(context)) {}
 
     bool setUp(int targetWidth, int targetHeight, std::string& error) {
         activate();
@@ -371,7 +358,7 @@ private:
             offscreen_ = true;
             width_ = targetWidth;
             height_ = targetHeight;
-        } else if (!sdl_.window) {
+        } else if (int w = 0, h = 0; !context_ || !context_->drawableSize(&w, &h)) {
             GLint viewport[4] = {0, 0, 0, 0};
             glGetIntegerv(GL_VIEWPORT, viewport);
             width_ = viewport[2];
@@ -485,7 +472,8 @@ private:
         blendKnown_ = true;
     }
 
-    SdlContext sdl_;
+    // First, so that it goes last: the device's objects are deleted while it is current.
+    std::unique_ptr<Gles2Context> context_;
     bool abandoned_ = false;
     GLuint program_ = 0;
     GLint frameUniform_ = -1, yDownUniform_ = -1;
@@ -504,62 +492,12 @@ private:
     std::vector<std::uint16_t> heldIndices_;  // what the index buffer holds
 };
 
-// The profile and version of the GL contexts SDL makes, saved and put back.
-struct GlAttributes {
-    int profile = 0, major = 0, minor = 0;
-    static GlAttributes current() {
-        GlAttributes a;
-        SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &a.profile);
-        SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &a.major);
-        SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &a.minor);
-        return a;
-    }
-    void apply() const {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
-    }
-};
-constexpr GlAttributes kEs2{SDL_GL_CONTEXT_PROFILE_ES, 2, 0};
-
-// An OpenGL ES 2 context on `window`, current; null (logged) when SDL cannot make one.
-SDL_GLContext makeEs2Context(SDL_Window* window) {
-    const GlAttributes before = GlAttributes::current();
-    kEs2.apply();
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    before.apply();
-    if (!context) log("Cannot make an OpenGL ES 2 context: %s", SDL_GetError());
-    return context;
-}
-
 }  // namespace
 
-std::unique_ptr<Device> makeGles2DeviceForCurrentContext() { return Gles2Device::create({}, 0, 0); }
+std::unique_ptr<Device> makeGles2DeviceForCurrentContext() { return Gles2Device::create(nullptr, 0, 0); }
 
-std::unique_ptr<Device> makeGles2WindowDevice(SDL_Window* window) {
-    SDL_GLContext context = makeEs2Context(window);
-    if (!context) return nullptr;
-    // Failing, the device gives the context back.
-    return Gles2Device::create({window, false, context}, 0, 0);
-}
-
-std::unique_ptr<Device> makeGles2OffscreenDevice(int width, int height) {
-    // The window's configuration is chosen when it is made: it must be an ES one already.
-    const GlAttributes before = GlAttributes::current();
-    kEs2.apply();
-    SDL_Window* window = SDL_CreateWindow("glimmerparlor", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-    before.apply();
-    if (!window) {
-        log("Cannot make a window for OpenGL ES 2: %s", SDL_GetError());
-        return nullptr;
-    }
-    SDL_GLContext context = makeEs2Context(window);
-    if (!context) {
-        SDL_DestroyWindow(window);
-        return nullptr;
-    }
-    return Gles2Device::create({window, true, context}, width, height);
+std::unique_ptr<Device> makeGles2Device(std::unique_ptr<Gles2Context> context, int targetWidth, int targetHeight) {
+    return Gles2Device::create(std::move(context), targetWidth, targetHeight);
 }
 
 }  // namespace engine

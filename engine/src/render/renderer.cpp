@@ -1,7 +1,5 @@
 #include "engine/renderer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -15,16 +13,24 @@
 #include "device.h"
 #include "gles2_device.h"
 #include "png_encode.h"
-#include "sdl_device.h"
 #include "visible_part.h"
+
+#if GLIMMER_HAS_SDL
+#include <SDL.h>
+
+#include "gles2_sdl.h"
+#include "sdl_device.h"
+#endif
 
 namespace engine {
 
 namespace {
 
+#if GLIMMER_HAS_SDL
 // The driver names of createOffscreen: our OpenGL ES 2 renderer, and SDL's render drivers.
 constexpr std::string_view kOurGl = "opengl";
 constexpr std::string_view kSdlPrefix = "sdl-";
+#endif
 
 // Two triangles per quad over its vertices lower-left, lower-right, upper-left, upper-right.
 constexpr std::uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
@@ -106,7 +112,9 @@ struct FrameMapping {
 }  // namespace
 
 struct Renderer::Impl {
+#if GLIMMER_HAS_SDL
     SdlVideo video;                  // held by offscreen renderers, for as long as their device
+#endif
     std::unique_ptr<Device> device;  // null once abandoned
 
     struct DeviceTexture {
@@ -332,6 +340,7 @@ std::unique_ptr<Renderer> Renderer::make(std::unique_ptr<Device> device) {
     return out;
 }
 
+#if GLIMMER_HAS_SDL
 std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     if (!window) {
         log("Cannot create a renderer: no window");
@@ -363,6 +372,8 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height, std::
     out->impl_->started(std::move(device));
     return out;
 }
+
+#endif
 
 std::unique_ptr<Renderer> Renderer::createForCurrentContext() { return make(makeGles2DeviceForCurrentContext()); }
 
