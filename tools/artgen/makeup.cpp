@@ -44,7 +44,7 @@ const MakeupCategory kCategories[] = {
     {7, 10, {376, 368}, drawEarrings, [](int) { return kEarringExtent; }, false,
      {160, -240, 250, -100}, {150, -250, 240, -180}},
     {8, 10, {398, 170}, drawNecklace, [](int) { return kNecklaceExtent; }, false,
-     {-100, -455, 100, -295}, {-95, -455, 95, -430}},
+     {-90, -330, 90, -240}, {-75, -322, 75, -310}},
     {9, 10, {378, 744}, drawHeadwear, [](int) { return kHeadwearExtent; }, false,
      {-130, 185, 130, 330}, {-100, 200, 100, 250}},
 };

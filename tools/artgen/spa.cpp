@@ -310,7 +310,7 @@ void clipToFace(cairo_t* cr, double eyeRx, double eyeRy) {
     cairo_line_to(cr, 300, -400);
     cairo_close_path(cr);
     cairo_clip(cr);
-    ellipse(cr, 0, -50, 205, 260);
+    faceOutline(cr);
     cairo_clip(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_rectangle(cr, -300, -400, 600, 700);
