@@ -116,15 +116,7 @@ void eyeshadowPalette(cairo_t* cr) {
             cairo_fill(cr);
         }
     // The applicator across the case's corner: a stick with an oval sponge.
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, 146, 8);
-    cairo_line_to(cr, 110, 44);
-    setColour(cr, ink);
-    cairo_set_line_width(cr, 8);
-    cairo_stroke_preserve(cr);
-    setColour(cr, {0.95, 0.95, 0.97});
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    stick(cr, 146, 8, 110, 44, 4, {0.95, 0.95, 0.97}, ink);
     cairo_save(cr);
     cairo_translate(cr, 104, 50);
     cairo_rotate(cr, -kPi / 4);
@@ -193,15 +185,7 @@ void blushBrush(cairo_t* cr) {
     setColour(cr, {1, 1, 1}, 0.45);
     cairo_fill(cr);
     // The brush, from the top right: handle, metal ferrule, and a dome of bristles.
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, 146, 8);
-    cairo_line_to(cr, 120, 34);
-    setColour(cr, ink);
-    cairo_set_line_width(cr, 13);
-    cairo_stroke_preserve(cr);
-    setColour(cr, itemColour(5, 3));
-    cairo_set_line_width(cr, 8);
-    cairo_stroke(cr);
+    stick(cr, 146, 8, 120, 34, 9, itemColour(5, 3), ink);
     cairo_save(cr);
     cairo_translate(cr, 112, 42);
     cairo_rotate(cr, kPi / 4);

@@ -122,15 +122,7 @@ void showerHead(cairo_t* cr, double cx, double cy, double r, Colour c) {
 }
 
 void handle(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Colour c) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    setColour(cr, darker(c, 0.45));
-    cairo_set_line_width(cr, width + 4);
-    cairo_stroke_preserve(cr);
-    setColour(cr, c);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
+    stick(cr, x0, y0, x1, y1, width, c, darker(c, 0.45));
 }
 
 void tweezers(cairo_t* cr, double tipX, double tipY, double hingeX, double hingeY, double spread) {
