@@ -439,6 +439,7 @@ struct DecodedSound {
     AVCodecID codec = AV_CODEC_ID_NONE;
     double seconds = 0;
     double peak = 0;
+    double rms = 0;
 };
 
 // Decodes the whole file with libavformat and libavcodec.
@@ -459,12 +460,16 @@ DecodedSound decodeSound(const fs::path& path) {
             AVPacket* packet = av_packet_alloc();
             AVFrame* frame = av_frame_alloc();
             std::int64_t samples = 0;
+            double squares = 0;
             const auto take = [&] {
                 while (avcodec_receive_frame(ctx, frame) == 0) {
                     samples += frame->nb_samples;
                     if (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT) {
                         const auto* v = reinterpret_cast<const float*>(frame->data[0]);
-                        for (int i = 0; i < frame->nb_samples; ++i) out.peak = std::max(out.peak, double(std::fabs(v[i])));
+                        for (int i = 0; i < frame->nb_samples; ++i) {
+                            out.peak = std::max(out.peak, double(std::fabs(v[i])));
+                            squares += double(v[i]) * v[i];
+                        }
                     }
                 }
             };
@@ -475,6 +480,7 @@ DecodedSound decodeSound(const fs::path& path) {
             avcodec_send_packet(ctx, nullptr);
             take();
             out.seconds = static_cast<double>(samples) / ctx->sample_rate;
+            if (samples > 0) out.rms = std::sqrt(squares / static_cast<double>(samples));
             av_frame_free(&frame);
             av_packet_free(&packet);
         }
@@ -486,13 +492,26 @@ DecodedSound decodeSound(const fs::path& path) {
 
 }  // namespace
 
+// The mixer adds the music and the effects playing with it and clips the sum: the music plays
+// at an even level with room above it, and the music with two of the loudest effects at their
+// peaks stays under full scale, with a little to spare for the mixer's resampling.
+TEST(ArtSet, MusicAndTheLoudestEffectsTogetherStayUnderFullScale) {
+    const DecodedSound music = decodeSound(kArtSet / "BackgroudMusic.mp3");
+    const double musicDb = 20 * std::log10(music.rms);
+    EXPECT_NEAR(musicDb, -18, 1.5) << "dBFS RMS";
+    double loudest = 0;
+    for (const char* file : {"tap button.mp3", "particle_sparkle.mp3", "title_voice.mp3", "soap rub.mp3", "ParticleNew.m4a"})
+        loudest = std::max(loudest, decodeSound(kArtSet / file).peak);
+    EXPECT_LT(music.peak + 2 * loudest, 0.95) << "music " << music.peak << ", loudest effect " << loudest;
+}
+
 TEST(ArtSet, SoundsAreRealMp3AndAacThatTheMixerPlays) {
     struct Case {
         const char* file;
         double shortest, longest;
     };
     const Case cases[] = {
-        {"BackgroudMusic.mp3", 3.0, 12.0}, {"tap button.mp3", 0.08, 1.1}, {"particle_sparkle.mp3", 0.1, 1.1},
+        {"BackgroudMusic.mp3", 30.0, 90.0}, {"tap button.mp3", 0.08, 1.1}, {"particle_sparkle.mp3", 0.1, 1.1},
         {"title_voice.mp3", 0.1, 1.1},     {"soap rub.mp3", 0.1, 1.1},    {"ParticleNew.m4a", 0.1, 1.1},
     };
     engine::platform::preferHeadlessDrivers();
