@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, testing and benchmarking glimmerparlor need
 # (the benchmark: SFML as its peer, GL, /usr/bin/time and taskset; perf for profiling; the
 # reliability checks of tools/reliability.sh: python3 and setpriv; the fuzz targets of
-# tools/fuzz.sh: clang 14, its libFuzzer runtime and llvm-symbolizer).
+# tools/fuzz.sh: clang 14, its libFuzzer runtime and llvm-symbolizer; the sound check of
+# tools/audio_check.py: sox).
 # Skips apt entirely when everything is already there, so repeated runs stay fast.
 set -euo pipefail
 
@@ -17,7 +18,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev
   libsfml-dev libgl-dev linux-perf time
-  python3 util-linux
+  python3 util-linux sox
   clang-14 libclang-rt-14-dev llvm-14
 )
 
