@@ -292,6 +292,38 @@ bool near(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
+// The share of a picture's drawn (not clear) pixels that lie above the design line y = `line`
+// when the picture is centred at height `centreY`.
+double drawnShareAbove(const std::string& name, double centreY, double line) {
+    SDL_Surface* loaded = IMG_Load((kArtSet / name).c_str());
+    if (!loaded) return 0;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    long drawn = 0, above = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        const bool high = centreY + s->h / 2.0 - (y + 0.5) > line;
+        for (int x = 0; x < s->w; ++x) {
+            if (row[4 * x + 3] == 0) continue;
+            ++drawn;
+            above += high;
+        }
+    }
+    SDL_FreeSurface(s);
+    return drawn ? double(above) / double(drawn) : 0;
+}
+
+// The makeup screen's bottom panel (bottom centre at y 0, drawn over the character) hides the
+// lower neck: every necklace, chain and pendant, lies above it.
+TEST(ArtSet, NecklacesShowAboveTheMakeupScreensBottomPanel) {
+    const double panelTop = pictureSize("makeup_character_down-panel.png").h;
+    ASSERT_GT(panelTop, 0);
+    for (int item = 1; item <= 10; ++item) {
+        const std::string name = "makeup_use_item_8_" + std::to_string(item) + ".png";
+        EXPECT_GE(drawnShareAbove(name, 170, panelTop), 0.97) << name;
+    }
+}
+
 TEST(ArtSet, EachThumbnailShowsTheItemItPutsOn) {
     // A category's worn pictures and the thumbnails a player picks them by, side by side. Each
     // worn item's own colour (its commonest solid colour that not every item of the category
