@@ -37,8 +37,11 @@ wait 1
 
 def png_size(path):
     """(width, height) of a PNG file, from its header."""
-    with open(path, "rb") as f:
-        head = f.read(24)
+    try:
+        with open(path, "rb") as f:
+            head = f.read(24)
+    except OSError as error:
+        sys.exit(f"treatment_times: cannot read {path}: {error.strerror}")
     if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n":
         sys.exit(f"treatment_times: {path} is not a PNG picture")
     return struct.unpack(">II", head[16:24])
@@ -91,7 +94,7 @@ def frames(script):
         words = line.split("#")[0].split()
         if not words or words[0] == "dump":
             continue
-        count += round(float(words[1]) * 60) if words[0] == "wait" else 2 if words[0] == "tap" else 1
+        count += int(float(words[1]) * 60 + 0.5) if words[0] == "wait" else 2 if words[0] == "tap" else 1
     return count
 
 
@@ -106,6 +109,7 @@ def view(point):
 
 
 def move(point):
+    """The script line that moves finger 0 to a screen point."""
     x, y = view(point)
     return f"move 0 {x:.3f} {y:.3f}\n"
 
@@ -118,7 +122,6 @@ class Spa:
         arrows = "tap {:.1f} {:.1f}\nwait 0.7\n"
         pages = [os.path.join(game.work, f"page{p}.json") for p in (1, 2, 3)]
         script = OPEN_SPA + f"dump {pages[0]}\n"
-        first = None
         game.play(script)  # page 1 alone: where the next arrow is
         first = game.dump(pages[0])
         self.next_arrow = view(max((centre(n["box"]) for n in nodes(first["root"])
@@ -247,6 +250,8 @@ def main():
     if args.row_gap <= 0 or args.speed <= 0:
         parser.error("--row-gap and --speed must be above 0")
     assets = args.assets or os.path.join(args.build, "assets")
+    if not os.path.isdir(assets):
+        parser.error(f"no art set at {assets}")
     with tempfile.TemporaryDirectory() as work:
         game = Game(args.build, assets, work)
         spa = Spa(game)
