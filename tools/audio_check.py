@@ -85,7 +85,7 @@ def main():
     parser.add_argument("--quick", action="store_true", help="the short tour instead of a script")
     parser.add_argument("--keep", help="also keep the recording here, as a WAV file")
     args = parser.parse_args()
-    game = os.path.join(args.build, "desktop", "glimmerparlor")
+    game = os.path.abspath(os.path.join(args.build, "desktop", "glimmerparlor"))
     assets = args.assets or os.path.join(args.build, "assets")
     for tool in ("xvfb-run", "sox"):
         if not shutil.which(tool):

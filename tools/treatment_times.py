@@ -55,7 +55,7 @@ def nodes(tree):
 
 class Game:
     def __init__(self, build, assets, work):
-        self.binary = os.path.join(build, "desktop", "glimmerparlor")
+        self.binary = os.path.abspath(os.path.join(build, "desktop", "glimmerparlor"))
         self.assets = assets
         self.work = work
         self.runs = 0
