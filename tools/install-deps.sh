@@ -4,7 +4,7 @@
 # reliability checks of tools/reliability.sh: python3 and setpriv; the fuzz targets of
 # tools/fuzz.sh: clang 14, its libFuzzer runtime and llvm-symbolizer; the Android checks of
 # tests/android: Debian's copies of the NDK's log and asset manager headers, aapt2 and the
-# platform's resources).
+# platform's resources; the sound check of tools/audio_check.py: sox).
 # Skips apt entirely when everything is already there, so repeated runs stay fast.
 set -euo pipefail
 
@@ -19,7 +19,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev
   libsfml-dev libgl-dev linux-perf time
-  python3 util-linux
+  python3 util-linux sox
   clang-14 libclang-rt-14-dev llvm-14
   android-liblog-dev android-platform-frameworks-native-headers aapt android-framework-res
 )

@@ -5,7 +5,9 @@
 #   - the monkey: seeded random play over the whole game under that build;
 #   - the broken-art tour: every screen and treatment over damaged copies of the art set;
 #   - launches as an unprivileged user with files the player cannot read or write;
-#   - settings durability: a thousand SIGKILLs while the sound setting flips and flushes.
+#   - settings durability: a thousand SIGKILLs while the sound setting flips and flushes;
+#   - sound levels: a short tour in a window under Xvfb, the mixer's output recorded by SDL's
+#     disk audio driver, with no clipped sample (tools/audio_check.py --quick, about 45 s).
 # Needs ./build (the normal build, with its art set in build/assets). Outputs go to out/.
 #   tools/reliability.sh [--quick]      (--quick: a few seeds, variants and kills)
 set -uo pipefail
@@ -33,6 +35,7 @@ step "broken art" tools/broken_art.py --exe "$asan" --assets build/assets --vari
 step unprivileged tools/unprivileged.sh build/desktop/glimmerparlor build/assets
 step "settings kill" tools/settings_kill.py --exe build/desktop/glimmerparlor --kills "$kills" \
     --out out/settings-kill
+step "sound levels" tools/audio_check.py --build build --quick
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "reliability: FAILED: ${failed[*]}"

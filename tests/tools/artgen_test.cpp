@@ -292,6 +292,38 @@ bool near(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
+// The share of a picture's drawn (not clear) pixels that lie above the design line y = `line`
+// when the picture is centred at height `centreY`.
+double drawnShareAbove(const std::string& name, double centreY, double line) {
+    SDL_Surface* loaded = IMG_Load((kArtSet / name).c_str());
+    if (!loaded) return 0;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    long drawn = 0, above = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        const bool high = centreY + s->h / 2.0 - (y + 0.5) > line;
+        for (int x = 0; x < s->w; ++x) {
+            if (row[4 * x + 3] == 0) continue;
+            ++drawn;
+            above += high;
+        }
+    }
+    SDL_FreeSurface(s);
+    return drawn ? double(above) / double(drawn) : 0;
+}
+
+// The makeup screen's bottom panel (bottom centre at y 0, drawn over the character) hides the
+// lower neck: every necklace, chain and pendant, lies above it.
+TEST(ArtSet, NecklacesShowAboveTheMakeupScreensBottomPanel) {
+    const double panelTop = pictureSize("makeup_character_down-panel.png").h;
+    ASSERT_GT(panelTop, 0);
+    for (int item = 1; item <= 10; ++item) {
+        const std::string name = "makeup_use_item_8_" + std::to_string(item) + ".png";
+        EXPECT_GE(drawnShareAbove(name, 170, panelTop), 0.97) << name;
+    }
+}
+
 TEST(ArtSet, EachThumbnailShowsTheItemItPutsOn) {
     // A category's worn pictures and the thumbnails a player picks them by, side by side. Each
     // worn item's own colour (its commonest solid colour that not every item of the category
@@ -439,6 +471,7 @@ struct DecodedSound {
     AVCodecID codec = AV_CODEC_ID_NONE;
     double seconds = 0;
     double peak = 0;
+    double rms = 0;
 };
 
 // Decodes the whole file with libavformat and libavcodec.
@@ -459,12 +492,16 @@ DecodedSound decodeSound(const fs::path& path) {
             AVPacket* packet = av_packet_alloc();
             AVFrame* frame = av_frame_alloc();
             std::int64_t samples = 0;
+            double squares = 0;
             const auto take = [&] {
                 while (avcodec_receive_frame(ctx, frame) == 0) {
                     samples += frame->nb_samples;
                     if (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_FLT) {
                         const auto* v = reinterpret_cast<const float*>(frame->data[0]);
-                        for (int i = 0; i < frame->nb_samples; ++i) out.peak = std::max(out.peak, double(std::fabs(v[i])));
+                        for (int i = 0; i < frame->nb_samples; ++i) {
+                            out.peak = std::max(out.peak, double(std::fabs(v[i])));
+                            squares += double(v[i]) * v[i];
+                        }
                     }
                 }
             };
@@ -475,6 +512,7 @@ DecodedSound decodeSound(const fs::path& path) {
             avcodec_send_packet(ctx, nullptr);
             take();
             out.seconds = static_cast<double>(samples) / ctx->sample_rate;
+            if (samples > 0) out.rms = std::sqrt(squares / static_cast<double>(samples));
             av_frame_free(&frame);
             av_packet_free(&packet);
         }
@@ -486,13 +524,26 @@ DecodedSound decodeSound(const fs::path& path) {
 
 }  // namespace
 
+// The mixer adds the music and the effects playing with it and clips the sum: the music plays
+// at an even level with room above it, and the music with two of the loudest effects at their
+// peaks stays under full scale, with a little to spare for the mixer's resampling.
+TEST(ArtSet, MusicAndTheLoudestEffectsTogetherStayUnderFullScale) {
+    const DecodedSound music = decodeSound(kArtSet / "BackgroudMusic.mp3");
+    const double musicDb = 20 * std::log10(music.rms);
+    EXPECT_NEAR(musicDb, -18, 1.5) << "dBFS RMS";
+    double loudest = 0;
+    for (const char* file : {"tap button.mp3", "particle_sparkle.mp3", "title_voice.mp3", "soap rub.mp3", "ParticleNew.m4a"})
+        loudest = std::max(loudest, decodeSound(kArtSet / file).peak);
+    EXPECT_LT(music.peak + 2 * loudest, 0.95) << "music " << music.peak << ", loudest effect " << loudest;
+}
+
 TEST(ArtSet, SoundsAreRealMp3AndAacThatTheMixerPlays) {
     struct Case {
         const char* file;
         double shortest, longest;
     };
     const Case cases[] = {
-        {"BackgroudMusic.mp3", 3.0, 12.0}, {"tap button.mp3", 0.08, 1.1}, {"particle_sparkle.mp3", 0.1, 1.1},
+        {"BackgroudMusic.mp3", 30.0, 90.0}, {"tap button.mp3", 0.08, 1.1}, {"particle_sparkle.mp3", 0.1, 1.1},
         {"title_voice.mp3", 0.1, 1.1},     {"soap rub.mp3", 0.1, 1.1},    {"ParticleNew.m4a", 0.1, 1.1},
     };
     engine::platform::preferHeadlessDrivers();

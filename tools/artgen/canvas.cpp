@@ -144,6 +144,20 @@ void fillStroke(cairo_t* cr, Colour fill, Colour line, double width, double alph
     cairo_stroke(cr);
 }
 
+void stick(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Colour fill, Colour edge) {
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    setColour(cr, edge);
+    cairo_set_line_width(cr, width + 4);
+    cairo_stroke_preserve(cr);
+    setColour(cr, fill);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
 namespace {
 
 FT_Library freeType = nullptr;

@@ -61,6 +61,9 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double rad
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 // Fills the current path and then strokes it `width` wide; the path is used up.
 void fillStroke(cairo_t* cr, Colour fill, Colour line, double width, double alpha = 1.0);
+// A round-ended stick from (x0, y0) to (x1, y1), `width` wide in `fill` with a 2-wide `edge`
+// about it (a handle, a rod); the current path must be empty and stays so.
+void stick(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Colour fill, Colour edge);
 
 // Writes `text` centred in the box (x, y, w, h), given in the current user space, as large
 // as fits (never above maxSize device pixels), broken into lines after '_', '-' or ' ' and

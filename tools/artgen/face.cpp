@@ -114,6 +114,8 @@ const HairStyle& hairStyle(int item) { return kHairStyles[(std::clamp(item, 1, 1
 
 }  // namespace
 
+void faceOutline(cairo_t* cr) { ellipse(cr, 0, -25, 205, 235); }
+
 void drawHead(cairo_t* cr, Eyes eyes, bool neck) {
     const Colour skin = skinColour();
     const Colour line = darker(skin, 0.35);
@@ -127,7 +129,7 @@ void drawHead(cairo_t* cr, Eyes eyes, bool neck) {
         ellipse(cr, side * 200, -70, 30, 52);
         fillStroke(cr, skin, line, 3);
     }
-    ellipse(cr, 0, -50, 205, 260);
+    faceOutline(cr);
     fillStroke(cr, skin, line, 3);
     // Nose and a resting mouth line (lipstick covers it).
     cairo_move_to(cr, -14, -88);
@@ -226,7 +228,7 @@ void drawHair(cairo_t* cr, int item, Colour tint) {
     cairo_save(cr);
     cairo_rectangle(cr, -300, -600, 600, 600 + style.fringe);
     cairo_clip(cr);
-    ellipse(cr, 0, -50, 205, 260);
+    faceOutline(cr);
     cairo_fill(cr);
     cairo_restore(cr);
     cairo_rectangle(cr, -85, -700, 170, 700 - 240);
@@ -440,45 +442,47 @@ void drawEarrings(cairo_t* cr, int item, Colour tint) {
 
 void drawNecklace(cairo_t* cr, int item, Colour tint) {
     const Colour gold{0.92, 0.76, 0.30};
-    // The chain hangs from both sides of the neck to the pendant.
-    cairo_move_to(cr, -74, -308);
-    cairo_curve_to(cr, -70, -360, -30, -392, 0, -392);
-    cairo_curve_to(cr, 30, -392, 70, -360, 74, -308);
-    cairo_set_line_width(cr, item % 2 ? 5 : 3);
+    // A short chain from the sides of the neck, just under the jaw, to the pendant, which
+    // hangs in the hollow below the chin: the whole necklace lies on the strip of neck that
+    // the makeup screen shows above its bottom panel.
+    cairo_move_to(cr, -66, -252);
+    cairo_curve_to(cr, -62, -276, -28, -288, 0, -288);
+    cairo_curve_to(cr, 28, -288, 62, -276, 66, -252);
+    cairo_set_line_width(cr, item % 2 ? 5 : 3.5);
     setColour(cr, item % 3 == 0 ? tint : gold);
     cairo_stroke(cr);
-    const double px = 0, py = -415;
+    const double px = 0, py = -300, k = 0.6;  // the pendant's middle and its size
     switch (item % 5) {
         case 0:  // heart
-            cairo_move_to(cr, px, py - 26);
-            cairo_curve_to(cr, px - 34, py - 2, px - 20, py + 24, px, py + 8);
-            cairo_curve_to(cr, px + 20, py + 24, px + 34, py - 2, px, py - 26);
+            cairo_move_to(cr, px, py - 26 * k);
+            cairo_curve_to(cr, px - 34 * k, py - 2 * k, px - 20 * k, py + 24 * k, px, py + 8 * k);
+            cairo_curve_to(cr, px + 20 * k, py + 24 * k, px + 34 * k, py - 2 * k, px, py - 26 * k);
             break;
-        case 1: cairo_arc(cr, px, py, 20, 0, 2 * kPi); break;  // round gem
+        case 1: cairo_arc(cr, px, py, 20 * k, 0, 2 * kPi); break;  // round gem
         case 2:  // star
-            cairo_move_to(cr, px, py + 24);
-            for (int k = 1; k <= 10; ++k) {
-                const double a = kPi / 2 + k * kPi / 5;
-                const double r = k % 2 ? 10 : 24;
+            cairo_move_to(cr, px, py + 24 * k);
+            for (int n = 1; n <= 10; ++n) {
+                const double a = kPi / 2 + n * kPi / 5;
+                const double r = (n % 2 ? 10 : 24) * k;
                 cairo_line_to(cr, px + r * std::cos(a), py + r * std::sin(a));
             }
             cairo_close_path(cr);
             break;
         case 3:  // drop
-            cairo_move_to(cr, px, py + 22);
-            cairo_curve_to(cr, px + 24, py - 6, px + 16, py - 30, px, py - 30);
-            cairo_curve_to(cr, px - 16, py - 30, px - 24, py - 6, px, py + 22);
+            cairo_move_to(cr, px, py + 22 * k);
+            cairo_curve_to(cr, px + 24 * k, py - 6 * k, px + 16 * k, py - 30 * k, px, py - 30 * k);
+            cairo_curve_to(cr, px - 16 * k, py - 30 * k, px - 24 * k, py - 6 * k, px, py + 22 * k);
             break;
         default:  // flower
-            for (int k = 0; k < 5; ++k) {
-                const double a = k * 2 * kPi / 5;
+            for (int n = 0; n < 5; ++n) {
+                const double a = n * 2 * kPi / 5;
                 cairo_new_sub_path(cr);
-                cairo_arc(cr, px + 12 * std::cos(a), py + 12 * std::sin(a), 11, 0, 2 * kPi);
+                cairo_arc(cr, px + 12 * k * std::cos(a), py + 12 * k * std::sin(a), 11 * k, 0, 2 * kPi);
             }
             break;
     }
-    fillStroke(cr, tint, darker(tint, 0.45), 2.5);
-    cairo_arc(cr, px - 5, py + 4, 4, 0, 2 * kPi);
+    fillStroke(cr, tint, darker(tint, 0.45), 2);
+    cairo_arc(cr, px - 5 * k, py + 4 * k, 4 * k, 0, 2 * kPi);
     setColour(cr, {1, 1, 1}, 0.7);
     cairo_fill(cr);
 }

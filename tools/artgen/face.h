@@ -3,7 +3,9 @@
 // sits on the eyes, cheeks and lips of whichever face it is laid on.
 //
 // Face units: origin midway between the eye centres, y up; the eyes are at (-105, 0) and
-// (105, 0), the lips at (0, -165), the chin at y -310, the top of the head at y 210.
+// (105, 0), the lips at (0, -165), the chin at y -260, the top of the head at y 210. The chin sits
+// high enough that the makeup screen shows a strip of neck, and the necklace on it, above its
+// bottom panel.
 #pragma once
 
 #include "canvas.h"
@@ -48,6 +50,8 @@ Colour skinColour();
 // Holes: see-through openings for the eye layers beneath; Whites: blank eyes; Open: with irises.
 enum class Eyes { Holes, Whites, Open };
 void drawHead(cairo_t* cr, Eyes eyes, bool neck);     // skin, ears, nose, mouth line
+// Adds the face's outline (an ellipse from the chin to the top of the head) to the path.
+void faceOutline(cairo_t* cr);
 void drawEyeWhites(cairo_t* cr);
 void drawIrises(cairo_t* cr, Colour tint);
 void drawBrows(cairo_t* cr, Colour tint, double width);
@@ -70,7 +74,7 @@ constexpr Rect kBrowExtent{-165, 35, 165, 75};
 constexpr Rect kBlushExtent{-175, -115, 175, -45};
 constexpr Rect kLipsExtent{-62, -192, 62, -138};
 constexpr Rect kEarringExtent{-240, -250, 240, -105};
-constexpr Rect kNecklaceExtent{-95, -455, 95, -300};
+constexpr Rect kNecklaceExtent{-80, -322, 80, -250};
 constexpr Rect kHeadwearExtent{-125, 195, 125, 320};
 
 // The colour of item `item` of a category (1 to 9 makeup, 11 to 14 the dress-up panels), from

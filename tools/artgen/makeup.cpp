@@ -7,6 +7,7 @@
 #include "assets.h"
 #include "pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace artgen {
@@ -44,7 +45,7 @@ const MakeupCategory kCategories[] = {
     {7, 10, {376, 368}, drawEarrings, [](int) { return kEarringExtent; }, false,
      {160, -240, 250, -100}, {150, -250, 240, -180}},
     {8, 10, {398, 170}, drawNecklace, [](int) { return kNecklaceExtent; }, false,
-     {-100, -455, 100, -295}, {-95, -455, 95, -430}},
+     {-90, -330, 90, -240}, {-75, -322, 75, -310}},
     {9, 10, {378, 744}, drawHeadwear, [](int) { return kHeadwearExtent; }, false,
      {-130, 185, 130, 330}, {-100, 200, 100, 250}},
 };
@@ -97,6 +98,133 @@ std::string thumbnail(const MakeupCategory& c, int item, const std::string& name
     return canvas.png();
 }
 
+// ---- What the eyeshadow, eyelash and blush tools show: the thing a child puts them on with ------
+// Each draws into a box 150 wide and 140 high (y down), scaled to the tool's window.
+
+// An open eyeshadow palette: six pans of colour in a case, and a sponge applicator.
+void eyeshadowPalette(cairo_t* cr) {
+    const Colour ink{0.30, 0.22, 0.32};
+    roundedRect(cr, 10, 26, 130, 92, 14);
+    fillStroke(cr, {0.30, 0.26, 0.34}, ink, 3);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const Colour pan = itemColour(3, 1 + row * 3 + col);
+            cairo_arc(cr, 36 + col * 39, 52 + row * 40, 16, 0, 2 * kPi);
+            fillStroke(cr, pan, darker(pan, 0.35), 2.5);
+            ellipse(cr, 31 + col * 39, 47 + row * 40, 5, 3.5);
+            setColour(cr, {1, 1, 1}, 0.55);
+            cairo_fill(cr);
+        }
+    // The applicator across the case's corner: a stick with an oval sponge.
+    stick(cr, 146, 8, 110, 44, 4, {0.95, 0.95, 0.97}, ink);
+    cairo_save(cr);
+    cairo_translate(cr, 104, 50);
+    cairo_rotate(cr, -kPi / 4);
+    ellipse(cr, 0, 0, 12, 7);
+    cairo_restore(cr);
+    fillStroke(cr, itemColour(3, 1), ink, 2.5);
+}
+
+// A mascara wand drawn out of its tube, its brush black with bristles, and a curl of lashes.
+void mascaraWand(cairo_t* cr) {
+    const Colour ink{0.18, 0.14, 0.22};
+    const Colour tube = itemColour(4, 4);
+    // The tube lies from the wand's end down to the left; its gold collar at the opening.
+    cairo_save(cr);
+    cairo_translate(cr, 66, 82);
+    cairo_rotate(cr, kPi / 4);
+    roundedRect(cr, -15, 0, 30, 62, 8);
+    fillStroke(cr, tube, darker(tube, 0.5), 3);
+    cairo_rectangle(cr, -15, 0, 30, 9);
+    fillStroke(cr, {0.92, 0.76, 0.30}, darker({0.92, 0.76, 0.30}, 0.45), 2);
+    cairo_restore(cr);
+    // The wand: the cap as its handle, a thin rod, the bristled brush at its tip.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 70, 78);
+    cairo_line_to(cr, 100, 48);
+    setColour(cr, ink);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    for (int k = 0; k <= 8; ++k) {
+        const double t = k / 8.0, x = 98 + 36 * t, y = 50 - 36 * t;
+        for (int side : {-1, 1}) {
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x + side * 9, y + side * 9);
+        }
+    }
+    setColour(cr, ink);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 98, 50);
+    cairo_line_to(cr, 134, 14);
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
+    // Lashes on a closed lid, bottom right.
+    cairo_move_to(cr, 88, 118);
+    cairo_curve_to(cr, 100, 130, 126, 130, 138, 118);
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+    for (int k = 0; k < 5; ++k) {
+        const double t = (k + 0.5) / 5, x = 88 + 50 * t, y = 118 + 10 * std::sin(kPi * t);
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + (t - 0.5) * 10, y + 6, x + (t - 0.5) * 18, y + 10, x + (t - 0.5) * 24, y + 14);
+    }
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+}
+
+// A round compact of blush with a fluffy brush beside it, its tuft tipped with the powder.
+void blushBrush(cairo_t* cr) {
+    const Colour ink{0.35, 0.22, 0.30};
+    const Colour powder = itemColour(5, 1);
+    cairo_arc(cr, 50, 94, 40, 0, 2 * kPi);
+    fillStroke(cr, {0.85, 0.80, 0.88}, ink, 3);
+    cairo_arc(cr, 50, 94, 29, 0, 2 * kPi);
+    fillStroke(cr, powder, darker(powder, 0.3), 2);
+    ellipse(cr, 41, 85, 9, 5);
+    setColour(cr, {1, 1, 1}, 0.45);
+    cairo_fill(cr);
+    // The brush, from the top right: handle, metal ferrule, and a dome of bristles.
+    stick(cr, 146, 8, 120, 34, 9, itemColour(5, 3), ink);
+    cairo_save(cr);
+    cairo_translate(cr, 112, 42);
+    cairo_rotate(cr, kPi / 4);
+    roundedRect(cr, -8, -10, 16, 20, 3);
+    fillStroke(cr, {0.80, 0.82, 0.86}, ink, 2);
+    // The tuft widens from the ferrule to a round tip.
+    cairo_move_to(cr, -7, 10);
+    cairo_curve_to(cr, -22, 24, -24, 44, 0, 50);
+    cairo_curve_to(cr, 24, 44, 22, 24, 7, 10);
+    cairo_close_path(cr);
+    cairo_pattern_t* tuft = cairo_pattern_create_linear(0, 10, 0, 50);
+    cairo_pattern_add_color_stop_rgb(tuft, 0, 0.95, 0.88, 0.78);
+    cairo_pattern_add_color_stop_rgb(tuft, 0.55, 0.95, 0.88, 0.78);
+    cairo_pattern_add_color_stop_rgb(tuft, 1, powder.r, powder.g, powder.b);
+    cairo_set_source(cr, tuft);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(tuft);
+    setColour(cr, ink);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    for (double x : {-8.0, 0.0, 8.0}) {  // a few bristle lines
+        cairo_move_to(cr, x * 0.5, 14);
+        cairo_line_to(cr, x, 40);
+    }
+    setColour(cr, darker({0.95, 0.88, 0.78}, 0.25));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // A puff of powder in the air.
+    for (const Point& dot : {Point{92, 96}, Point{100, 84}, Point{86, 108}}) {
+        cairo_arc(cr, dot.x, dot.y, 3, 0, 2 * kPi);
+        setColour(cr, powder, 0.7);
+        cairo_fill(cr);
+    }
+}
+
+// The tool of a category: for most, the first item drawn on a bit of face; the eyeshadow,
+// eyelash and blush tools, whose parts would look alike there, show their palette, mascara
+// wand and brush instead.
 std::string categoryTool(const MakeupCategory& c, const std::string& name) {
     Canvas canvas(200, 180);
     cairo_t* cr = canvas.cr();
@@ -105,7 +233,18 @@ std::string categoryTool(const MakeupCategory& c, const std::string& name) {
     roundedRect(cr, 22, 14, 156, windowH, 16);
     setColour(cr, {1, 1, 1}, 0.85);
     cairo_fill(cr);
-    drawPartInBox(cr, c, 1, 24, 16, 152, windowH - 4);
+    void (*thing)(cairo_t*) = c.number == 3 ? eyeshadowPalette : c.number == 4 ? mascaraWand
+                            : c.number == 5 ? blushBrush : nullptr;
+    if (thing) {
+        cairo_save(cr);
+        const double s = std::min(152 / 150.0, (windowH - 4) / 140.0);
+        cairo_translate(cr, 100 - 75 * s, 14 + windowH / 2 - 70 * s);
+        cairo_scale(cr, s, s);
+        thing(cr);
+        cairo_restore(cr);
+    } else {
+        drawPartInBox(cr, c, 1, 24, 16, 152, windowH - 4);
+    }
     label(cr, name, 10, 128, 180, 46, 22);
     return canvas.png();
 }

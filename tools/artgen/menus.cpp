@@ -247,7 +247,7 @@ std::string playButton(const std::string& name) {
     return canvas.png();
 }
 
-// What each level holds, as a little picture under its number: a lipstick, a dress, bubbles.
+// What each level holds, as a picture: a lipstick, a dress, bubbles.
 void activityPictogram(cairo_t* cr, int level, double cx, double cy, double size) {
     const double s = size / 100;
     cairo_save(cr);
@@ -297,24 +297,14 @@ void activityPictogram(cairo_t* cr, int level, double cx, double cy, double size
     cairo_restore(cr);
 }
 
+// A level button shows its activity by its pictogram alone: numbers would read out of order,
+// since the buttons do not stand in the levels' order.
 std::string levelButton(int level, const std::string& name) {
     Canvas canvas(300, 300);
     cairo_t* cr = canvas.cr();
     buttonFace(cr, name, 300, 300, false);
-    useLabelFont(cr);
-    cairo_set_font_size(cr, 150);
-    const std::string digit = std::to_string(level);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, digit.c_str(), &e);
-    cairo_move_to(cr, 150 - e.x_advance / 2, 165);
-    cairo_text_path(cr, digit.c_str());
-    setColour(cr, {1, 1, 1});
-    cairo_fill_preserve(cr);
-    setColour(cr, darker(themeColour(name), 0.5));
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
-    if (nameLabels()) activityPictogram(cr, level, 150, 205, 50);
-    else activityPictogram(cr, level, 150, 226, 96);
+    if (nameLabels()) activityPictogram(cr, level, 150, 130, 150);
+    else activityPictogram(cr, level, 150, 150, 200);
     label(cr, name, 30, 232, 240, 50, 30);
     return canvas.png();
 }

@@ -57,19 +57,69 @@ void note(Samples& out, double start, double length, double freq, double amp, do
 
 double pitch(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
-// Scales to a peak of 0.8 and fades the very ends so nothing clicks.
-Samples finished(Samples s) {
-    float peak = 0;
-    for (float v : s) peak = std::max(peak, std::fabs(v));
-    const float gain = peak > 0 ? 0.8f / peak : 0;
+// ---- Levels -----------------------------------------------------------------------------------
+// The mixer adds the music and every playing effect sample by sample and clips the sum, so the
+// levels are set together: the music at an even -18 dBFS (RMS) with its peaks held down, each
+// effect to a peak of its own, such that the music's peak and the two loudest effects' peaks
+// add up to less than full scale with a decibel to spare for the encoders. That covers what
+// plays at once in the game: the music under a rub and the sparkle that ends the soaping, or a
+// tap and the sparkle of a new scene.
+constexpr double kMusicRms = 0.126;     // -18 dBFS
+constexpr double kMusicPeak = 0.28;     // -11 dBFS: where the music's soft limiter holds it
+constexpr double kTapPeak = 0.25;
+constexpr double kSparklePeak = 0.3;    // particle_sparkle.mp3 and ParticleNew.m4a
+constexpr double kVoicePeak = 0.3;
+constexpr double kRubPeak = 0.25;
+static_assert(kMusicPeak + 2 * std::max({kTapPeak, kSparklePeak, kVoicePeak, kRubPeak}) <= 0.89,
+              "the music and two of the loudest effects at their peaks would come within 1 dB of clipping");
+
+// Fades the very ends so nothing clicks.
+void fadeEnds(Samples& s) {
     const std::size_t fade = std::min<std::size_t>(s.size() / 2, 220);
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        float edge = 1;
-        if (i < fade) edge = static_cast<float>(i) / fade;
-        if (s.size() - 1 - i < fade) edge = static_cast<float>(s.size() - 1 - i) / fade;
-        s[i] *= gain * edge;
+    for (std::size_t i = 0; i < fade; ++i) {
+        const float edge = static_cast<float>(i) / fade;
+        s[i] *= edge;
+        s[s.size() - 1 - i] *= edge;
     }
+}
+
+double rmsOf(const Samples& s) {
+    double sum = 0;
+    for (float v : s) sum += double(v) * v;
+    return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+// Fades an effect's ends and scales it to `peak`.
+Samples effect(Samples s, double peak) {
+    fadeEnds(s);
+    float highest = 0;
+    for (float v : s) highest = std::max(highest, std::fabs(v));
+    const float gain = highest > 0 ? static_cast<float>(peak / highest) : 0;
+    for (float& v : s) v *= gain;
     return s;
+}
+
+// The music's soft limiter: straight up to 0.7 of kMusicPeak, then bending smoothly towards
+// kMusicPeak, which it never reaches.
+float limited(double v) {
+    constexpr double knee = 0.7 * kMusicPeak, room = kMusicPeak - knee;
+    const double a = std::fabs(v);
+    const double out = a <= knee ? a : knee + room * std::tanh((a - knee) / room);
+    return static_cast<float>(std::copysign(out, v));
+}
+
+// Scales the music to kMusicRms through the limiter (a few rounds, since the limiter takes a
+// little of the level it is given), its ends faded.
+Samples music(Samples raw) {
+    fadeEnds(raw);
+    Samples out(raw.size());
+    double gain = rmsOf(raw) > 0 ? kMusicRms / rmsOf(raw) : 0;
+    for (int round = 0; round < 4; ++round) {
+        for (std::size_t i = 0; i < raw.size(); ++i) out[i] = limited(raw[i] * gain);
+        const double level = rmsOf(out);
+        if (level > 0) gain *= kMusicRms / level;
+    }
+    return out;
 }
 
 Samples tapClick() {
@@ -80,28 +130,28 @@ Samples tapClick() {
         s[i] = static_cast<float>(0.8 * std::sin(kTau * 1500 * t) * std::exp(-t / 0.012) +
                                   0.5 * noise.uniform(-1, 1) * std::exp(-t / 0.002));
     }
-    return finished(s);
+    return effect(s, kTapPeak);
 }
 
 Samples sparkleArpeggio() {
     Samples s = silence(0.7);
     const int steps[] = {10, 15, 19, 22, 27};  // G5 C6 E6 G6 C7
     for (int k = 0; k < 5; ++k) bell(s, 0.07 * k, pitch(steps[k]), 0.35, 0.18);
-    return finished(s);
+    return effect(s, kSparklePeak);
 }
 
 Samples chime() {
     Samples s = silence(0.6);
     const int steps[] = {31, 26, 22, 19};  // E7 B6 G6 E6, falling
     for (int k = 0; k < 4; ++k) bell(s, 0.06 * k, pitch(steps[k]), 0.3, 0.15);
-    return finished(s);
+    return effect(s, kSparklePeak);
 }
 
 Samples taDa() {
     Samples s = silence(0.9);
     note(s, 0.0, 0.26, pitch(3), 0.5, 0.6, 0.006);   // C5
     note(s, 0.3, 0.58, pitch(10), 0.5, 0.6, 0.008);  // G5
-    return finished(s);
+    return effect(s, kVoicePeak);
 }
 
 Samples rub() {
@@ -116,22 +166,49 @@ Samples rub() {
         const double strokes = std::pow(0.5 + 0.5 * std::sin(kTau * 9 * t), 2);
         s[i] = static_cast<float>((fast - slow) * strokes);
     }
-    return finished(s);
+    return effect(s, kRubPeak);
 }
 
-// Eight seconds at 120 beats a minute over C, A minor, F and G, twice; every note ends
-// before the loop point, so the music repeats without a seam.
+// Thirty-two seconds in four sections of eight, each a tune of eighth notes (0.25 s) over a
+// bass note a second: the tune, a variation on it with a new ending, a middle part over other
+// chords with a soft chiming off-beat, and the tune again over a low counter-line. Every note
+// ends before the loop point, so the music repeats without a seam.
 Samples melody() {
-    Samples s = silence(8.0);
-    // Scale steps of C major pentatonic from C5; -1 rests. One entry per eighth note.
-    const int tune[32] = {0, 2, 4, 2, 7, -1, 4, 2, 5, 4, 2, 0, 2, -1, 4, 5,
-                          4, 5, 7, 5, 4, -1, 2, 0, 2, 4, 2, 0, 0, -1, -1, -1};
-    const int pentatonic[] = {3, 5, 7, 10, 12, 15, 17, 19};  // C5 D5 E5 G5 A5 C6 D6 E6
-    for (int k = 0; k < 32; ++k)
-        if (tune[k] >= 0) note(s, 0.25 * k, 0.23, pitch(pentatonic[tune[k]]), 0.22, 0.15);
-    const int bass[] = {-21, -24, -28, -26};  // C3 A2 F2 G2
-    for (int bar = 0; bar < 8; ++bar) note(s, bar * 1.0, 0.95, pitch(bass[bar % 4]), 0.18, 0.1);
-    return finished(s);
+    constexpr int kSteps = 32;  // eighth notes of 0.25 s in a section
+    struct Section {
+        int tune[kSteps];  // steps of the scale below; -1 rests
+        int bass[8];       // one a second, semitones from A4
+        bool chimes;       // a soft bell on every other beat
+        bool counter;      // a low line an octave and a third under the tune
+    };
+    // C major pentatonic from C5: C5 D5 E5 G5 A5 C6 D6 E6.
+    const int pentatonic[] = {3, 5, 7, 10, 12, 15, 17, 19};
+    const Section sections[] = {
+        {{0, 2, 4, 2, 7, -1, 4, 2, 5, 4, 2, 0, 2, -1, 4, 5, 4, 5, 7, 5, 4, -1, 2, 0, 2, 4, 2, 0, 0, -1, -1, -1},
+         {-21, -24, -28, -26, -21, -24, -28, -26}, false, false},
+        {{4, 5, 7, 5, 7, -1, 5, 4, 5, 4, 2, 4, 5, -1, 7, 6, 5, 4, 2, 4, 5, -1, 4, 2, 1, 2, 4, 2, 3, -1, -1, -1},
+         {-21, -24, -28, -26, -21, -28, -26, -26}, false, false},
+        {{3, -1, 4, 3, 2, -1, 1, 2, 3, 4, 3, 2, 1, -1, -1, -1, 2, -1, 3, 2, 1, -1, 0, 1, 2, 3, 4, 3, 3, -1, -1, -1},
+         {-28, -26, -29, -24, -28, -26, -31, -26}, true, false},
+        {{0, 2, 4, 2, 7, -1, 4, 2, 5, 4, 2, 0, 2, -1, 4, 5, 4, 5, 7, 5, 4, -1, 2, 0, 1, 2, 1, 0, 0, -1, -1, -1},
+         {-21, -24, -28, -26, -21, -24, -26, -21}, false, true},
+    };
+    Samples s = silence(32.0);
+    for (int part = 0; part < 4; ++part) {
+        const Section& sec = sections[part];
+        const double start = part * 8.0;
+        for (int k = 0; k < kSteps; ++k) {
+            if (sec.tune[k] < 0) continue;
+            const int step = pentatonic[sec.tune[k]];
+            note(s, start + 0.25 * k, 0.23, pitch(step), 0.22, 0.15);
+            if (sec.counter && k % 2 == 0) note(s, start + 0.25 * k, 0.45, pitch(step - 16), 0.08, 0.05);
+        }
+        for (int bar = 0; bar < 8; ++bar) {
+            note(s, start + bar, 0.95, pitch(sec.bass[bar]), 0.18, 0.1);
+            if (sec.chimes) bell(s, start + bar + 0.5, pitch(sec.bass[bar] + 36), 0.05, 0.12);
+        }
+    }
+    return music(s);
 }
 
 // ---- Encoding --------------------------------------------------------------------------------

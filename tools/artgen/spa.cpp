@@ -12,6 +12,7 @@
 #include "assets.h"
 #include "pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace artgen {
@@ -121,15 +122,7 @@ void showerHead(cairo_t* cr, double cx, double cy, double r, Colour c) {
 }
 
 void handle(cairo_t* cr, double x0, double y0, double x1, double y1, double width, Colour c) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    setColour(cr, darker(c, 0.45));
-    cairo_set_line_width(cr, width + 4);
-    cairo_stroke_preserve(cr);
-    setColour(cr, c);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
+    stick(cr, x0, y0, x1, y1, width, c, darker(c, 0.45));
 }
 
 void tweezers(cairo_t* cr, double tipX, double tipY, double hingeX, double hingeY, double spread) {
@@ -309,7 +302,7 @@ void clipToFace(cairo_t* cr, double eyeRx, double eyeRy) {
     cairo_line_to(cr, 300, -400);
     cairo_close_path(cr);
     cairo_clip(cr);
-    ellipse(cr, 0, -50, 205, 260);
+    faceOutline(cr);
     cairo_clip(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_rectangle(cr, -300, -400, 600, 700);
@@ -384,18 +377,43 @@ void strayHair(cairo_t* cr, double w, double h) {
     cairo_stroke(cr);
 }
 
-void bubble(cairo_t* cr, double w, double h) {
-    cairo_arc(cr, w / 2, h / 2, w / 2 - 2, 0, 2 * kPi);
-    cairo_pattern_t* p = cairo_pattern_create_radial(w * 0.5, h * 0.5, w * 0.2, w / 2, h / 2, w / 2);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.25);
-    cairo_pattern_add_color_stop_rgba(p, 0.85, 0.75, 0.85, 1.0, 0.6);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.6, 0.7, 0.95, 0.9);
+// A patch of soap foam: a soft cloud of lather with a few bubbles on it. The patches of
+// neighbouring bubbles overlap into one foam over the face; each keeps a corner of its own.
+void foamPatch(cairo_t* cr, double w, double h) {
+    const double cx = w / 2, cy = h / 2, r = std::min(w, h) / 2;
+    // The lather: a ring of puffs round a middle one, all within the picture.
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r * 0.62, 0, 2 * kPi);
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * kPi / 4 + 0.3;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, cx + r * 0.56 * std::cos(a), cy + r * 0.56 * std::sin(a), r * (k % 2 ? 0.36 : 0.42), 0,
+                  2 * kPi);
+    }
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.2, cy - r * 0.2, r * 0.1, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.9);
+    cairo_pattern_add_color_stop_rgba(p, 0.7, 0.95, 0.97, 1.0, 0.8);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.82, 0.88, 1.0, 0.75);
     cairo_set_source(cr, p);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    ellipse(cr, w * 0.35, h * 0.32, w * 0.1, h * 0.06);
-    setColour(cr, {1, 1, 1}, 0.9);
-    cairo_fill(cr);
+    // Bubbles in the lather, each with its rim and a glint.
+    Scatter scatter(hashOf("foam"));
+    for (int i = 0; i < 14; ++i) {
+        const double a = scatter.uniform(0, 2 * kPi), d = r * std::sqrt(scatter.uniform(0, 1)) * 0.72;
+        const double br = scatter.uniform(r * 0.08, r * 0.2);
+        const double x = cx + d * std::cos(a), y = cy + d * std::sin(a);
+        cairo_arc(cr, x, y, br, 0, 2 * kPi);
+        setColour(cr, {0.88, 0.93, 1.0}, 0.55);
+        cairo_fill_preserve(cr);
+        setColour(cr, {0.55, 0.66, 0.9}, 0.8);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        cairo_arc(cr, x - br * 0.35, y - br * 0.35, br * 0.28, 0, 2 * kPi);
+        setColour(cr, {1, 1, 1}, 0.95);
+        cairo_fill(cr);
+    }
 }
 
 void waterDrop(cairo_t* cr, double w, double h) {
@@ -447,7 +465,7 @@ void addSpaPictures(Catalogue& out) {
     out.push_back({"Ph2_T5_pimple.png", [] { return smallShape("Ph2_T5_pimple.png", {24, 24}, pimple); }});
     out.push_back({"Ph2_T6_single_hair.png",
                    [] { return smallShape("Ph2_T6_single_hair.png", {28, 14}, strayHair); }});
-    out.push_back({"Ph2_T1_Bubble.png", [] { return smallShape("Ph2_T1_Bubble.png", {56, 56}, bubble); }});
+    out.push_back({"Ph2_T1_Bubble.png", [] { return smallShape("Ph2_T1_Bubble.png", {72, 72}, foamPatch); }});
     out.push_back({"WaterDrop.png", [] { return smallShape("WaterDrop.png", {36, 52}, waterDrop); }});
 
     for (int i = 1; i <= 15; ++i) {
