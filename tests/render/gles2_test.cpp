@@ -139,8 +139,8 @@ TEST_F(Gles2, DrawsWhatSdlsGlRendererDraws) {
          [&] {
              add(solidSprite(768, 400, {100, 50, 0}), 384, 500);
              for (int i = 0; i < 4; ++i) {
-                 AdditiveQuad* q = AdditiveQuad::create({90, 90}, {200, 120, 60}, static_cast<std::uint8_t>(60 * i + 40),
-                                                        i % 2 == 0);
+                 const auto alpha = static_cast<std::uint8_t>(60 * i + 40);
+                 AdditiveQuad* q = AdditiveQuad::create({90, 90}, {200, 120, 60}, alpha, i % 2 == 0);
                  q->setPosition(80 + 150 * static_cast<float>(i), 420 + 20 * static_cast<float>(i));
                  q->setRotation(15 * static_cast<float>(i));
                  scene->addChild(q);

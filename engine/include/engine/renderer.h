@@ -62,10 +62,6 @@ public:
     // that cannot be made. Null (and a log line) when no renderer can be made.
     static std::unique_ptr<Renderer> createOffscreen(int width, int height,
                                                      std::string_view preferredDriver = "opengl");
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
     // A renderer with OpenGL ES 2 in the context current on this thread (OpenGL ES 2.0 or
     // later), drawing into its default framebuffer (framebuffer 0), as a phone's GLSurfaceView
     // hands its render thread. The frame size starts as the context's viewport (the surface's
@@ -73,6 +69,10 @@ public:
     // must be used only on that thread with that context current. Null (and a log line) when
     // no OpenGL ES context is current or its shader program cannot be made.
     static std::unique_ptr<Renderer> createForCurrentContext();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
     // The surface's new size in pixels, for a renderer made by createForCurrentContext (call
     // it from the surface-changed callback); ignored by the others, whose frame size is their
     // window's drawable or their offscreen frame.
@@ -80,8 +80,8 @@ public:
     // The context the device objects lived in is gone (a phone loses its GL context in the
     // background): forgets every texture and buffer on the device without deleting any (names
     // of a dead context may already belong to a new one); afterwards the renderer draws and
-    // reads nothing (one log line) and may be destroyed with no context current. A renderer
-    // made for the next context puts every picture on it again from the texture cache.
+    // reads nothing (and logs that it cannot) and may be destroyed with no context current. A
+    // renderer made for the next context puts every picture on it again from the texture cache.
     void abandonDevice();
 
     // Draws `list` over a frame cleared to opaque black, `designSize` stretched over the frame.
