@@ -116,7 +116,7 @@ constexpr int kWidth = 768, kHeight = 1024;
 struct Settings {
     int launches = 20;        // row 1: launches, each measured over `busyFrames` frames
     int busyFrames = 30;
-    int rounds = 7;           // rows 2, 3 and 10: rounds of each side
+    int rounds = 7;           // rows 2 and 3 (row 10: three times as many): rounds of each side
     int roundFrames = 10;     // frames of each side in a round
     int coldLaunches = 5;     // rows 5 and 6
     int startups = 9;         // row 7
@@ -636,11 +636,14 @@ void esAgainstSdlGl(const Settings& s, Game& game, const Screen& screen) {
     };
     side(*es);  // pictures go up to each device
     side(*sdl);
+    // The two sides rasterise the same pixels on the same driver and differ by a few percent at
+    // most: the ratio settles only over more rounds than row 2's.
+    const int rounds = s.rounds * 3;
     SideBySide sides;
-    sides.run(s.rounds, [&] { return side(*es); }, [&] { return side(*sdl); });
+    sides.run(rounds, [&] { return side(*es); }, [&] { return side(*sdl); });
     addRow(10, measure, screen.name, format("x%.3f", median(sides.ratios)),
            format("min x%.3f; ES 2 %.2f ms, SDL GL %.2f ms a frame; %d rounds x %d frames", minimum(sides.ratios),
-                  median(sides.first), median(sides.second), s.rounds, s.roundFrames));
+                  median(sides.first), median(sides.second), rounds, s.roundFrames));
 }
 
 // "5,6" into {5, 6}; false for anything but row numbers 1 to 10 separated by commas.

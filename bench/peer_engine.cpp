@@ -1,6 +1,6 @@
 // The peer scene drawn with our engine (see peer_scene.h): sprites in a scene run by the
-// director, whose draw list the SDL renderer draws into a window on the X display, as the
-// game's window does.
+// director, whose draw list our OpenGL ES 2 renderer draws into a window on the X display, as
+// the game's window does.
 #include <SDL.h>
 
 #include <cstdio>
@@ -19,15 +19,15 @@ int main() {
         std::fprintf(stderr, "peer_engine: %s\n", SDL_GetError());
         return 1;
     }
-    // SFML draws with desktop GL: so does this side. Naming the driver turns SDL's batching off
-    // unless asked for, and the game's window has it on.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // The game's window asks for OpenGL ES 2.0 (SFML's for desktop GL, on the same Mesa).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_Window* window = SDL_CreateWindow("peer-engine", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           peer::kWidth, peer::kHeight, SDL_WINDOW_OPENGL);
     std::unique_ptr<Renderer> renderer = window ? Renderer::createForWindow(window) : nullptr;
-    if (!renderer || renderer->name() != "opengl") {
-        std::fprintf(stderr, "peer_engine: no GL renderer in a window\n");
+    if (!renderer || renderer->name() != "gles2") {
+        std::fprintf(stderr, "peer_engine: no OpenGL ES 2 renderer in a window\n");
         return 1;
     }
 

@@ -1,6 +1,7 @@
 // The cost of a full frame: a 768 x 1024 opaque background and N translucent, rotated 100 x 100
 // sprites, from building the draw list to reading the finished frame back (which waits for the
-// GL renderer to finish), on Mesa's GL renderer and on the software one.
+// GL renderer to finish), by our OpenGL ES 2 renderer and SDL's GL renderer (both on Mesa) and by
+// SDL's software renderer.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -25,7 +26,7 @@ Texture* backgroundTexture() {
 
 Texture* discTexture() { return Texture::createWithPixels("disc", peer::kDisc, peer::kDisc, peer::discPixels()); }
 
-void fullFrame(benchmark::State& state, const char* driver) {
+void fullFrame(benchmark::State& state, const char* driver, const char* device) {
     platform::preferHeadlessDrivers();
     Director* director = Director::getInstance();
     director->reset();
@@ -53,7 +54,7 @@ void fullFrame(benchmark::State& state, const char* driver) {
     director->mainLoop();
 
     auto renderer = Renderer::createOffscreen(768, 1024, driver);
-    if (!renderer || renderer->name() != driver) {
+    if (!renderer || renderer->name() != device) {
         state.SkipWithError((std::string("no ") + driver + " renderer").c_str());
         director->reset();
         return;
@@ -73,9 +74,11 @@ void fullFrame(benchmark::State& state, const char* driver) {
 }  // namespace
 
 // Real time: llvmpipe rasterises on threads of its own.
-BENCHMARK_CAPTURE(fullFrame, opengl, "opengl")
+BENCHMARK_CAPTURE(fullFrame, gles2, "opengl", "gles2")
     ->Arg(0)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(fullFrame, software, "software")
+BENCHMARK_CAPTURE(fullFrame, sdl_opengl, "sdl-opengl", "opengl")
+    ->Arg(0)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(fullFrame, software, "software", "software")
     ->Arg(0)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

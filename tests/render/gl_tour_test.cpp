@@ -60,7 +60,9 @@ TEST(GlTour, OurGlRendererDrawsEveryScreenAsSdlsGlRenderer) {
         std::cout << screen << ": largest difference " << d.largest << "\n";
         if (d.within()) continue;
         fs::create_directories(check);
-        for (const auto& [suffix, picture] : {std::pair{".gl.png", &*a}, {".sdl-gl.png", &*b}, {".diff.png", &d.picture}})
+        const std::pair<const char*, const Picture*> left[] = {{".gl.png", &*a}, {".sdl-gl.png", &*b},
+                                                               {".diff.png", &d.picture}};
+        for (const auto& [suffix, picture] : left)
             EXPECT_TRUE(picturetest::writePng((check / (screen + suffix)).string(), *picture, error)) << error;
         ADD_FAILURE() << screen << ": " << d.pixelsBeyond << " pixels differ by more than " << kTolerance
                       << " (at most " << d.largest << "); see " << check.string();

@@ -85,11 +85,7 @@ protected:
         return *sdl;
     }
 
-    Sprite* add(Sprite* s, float x, float y, Node* parent = nullptr) {
-        s->setPosition(x, y);
-        (parent ? parent : scene)->addChild(s);
-        return s;
-    }
+    Sprite* add(Sprite* s, float x, float y, Node* parent = nullptr) { return place(s, x, y, parent ? parent : scene); }
 
     std::unique_ptr<testsupport::EglContext> context;
     std::unique_ptr<Renderer> renderer, sdl;
@@ -99,25 +95,12 @@ protected:
 TEST_F(Gles2, DrawsWhatSdlsGlRendererDraws) {
     // 64 x 64 texels of a gradient whose alpha falls from 255 at the top to 0 at the bottom.
     const auto gradient = [] {
-        const int n = 64;
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4));
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                std::uint8_t* p = &px[static_cast<std::size_t>((y * n + x) * 4)];
-                p[0] = static_cast<std::uint8_t>(x * 4);
-                p[1] = static_cast<std::uint8_t>(y * 4);
-                p[2] = static_cast<std::uint8_t>(255 - x * 2);
-                p[3] = static_cast<std::uint8_t>(255 - y * 4);
-            }
-        return Texture::createWithPixels("gradient", n, n, std::move(px));
-    };
-    // 20 x 20 texels in one-texel columns of white and black.
-    const auto columns = [] {
-        const int n = 20;
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4), 255);
-        for (int y = 0; y < n; ++y)
-            for (int x = 1; x < n; x += 2) std::fill_n(&px[static_cast<std::size_t>((y * n + x) * 4)], 3, 0);
-        return Texture::createWithPixels("columns", n, n, std::move(px));
+        return paintedTexture("gradient", 64, 64, [](int x, int y, std::uint8_t* p) {
+            p[0] = static_cast<std::uint8_t>(x * 4);
+            p[1] = static_cast<std::uint8_t>(y * 4);
+            p[2] = static_cast<std::uint8_t>(255 - x * 2);
+            p[3] = static_cast<std::uint8_t>(255 - y * 4);
+        });
     };
     const auto picture = [&](Texture* t, float x, float y) {
         Sprite* s = Sprite::create();
@@ -139,8 +122,8 @@ TEST_F(Gles2, DrawsWhatSdlsGlRendererDraws) {
          [&] {
              add(solidSprite(768, 400, {100, 50, 0}), 384, 500);
              for (int i = 0; i < 4; ++i) {
-                 AdditiveQuad* q = AdditiveQuad::create({90, 90}, {200, 120, 60}, static_cast<std::uint8_t>(60 * i + 40),
-                                                        i % 2 == 0);
+                 const auto alpha = static_cast<std::uint8_t>(60 * i + 40);
+                 AdditiveQuad* q = AdditiveQuad::create({90, 90}, {200, 120, 60}, alpha, i % 2 == 0);
                  q->setPosition(80 + 150 * static_cast<float>(i), 420 + 20 * static_cast<float>(i));
                  q->setRotation(15 * static_cast<float>(i));
                  scene->addChild(q);
@@ -170,10 +153,10 @@ TEST_F(Gles2, DrawsWhatSdlsGlRendererDraws) {
          }},
         {"pictures laid texel for pixel, and half a pixel off",
          [&] {
-             picture(columns(), 100, 500);
-             picture(columns(), 200, 500)->setFlippedX(true);
-             picture(columns(), 300.5f, 500);
-             picture(columns(), 400, 500)->setScale(1.1f);
+             picture(columnsTexture(), 100, 500);
+             picture(columnsTexture(), 200, 500)->setFlippedX(true);
+             picture(columnsTexture(), 300.5f, 500);
+             picture(columnsTexture(), 400, 500)->setScale(1.1f);
          }},
         {"pictures of opacity 0 and beyond the frame",
          [&] {

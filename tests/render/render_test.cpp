@@ -97,11 +97,7 @@ protected:
         const Vec2 v = view->designToView({x, y});
         return pixel(static_cast<int>(v.x), static_cast<int>(v.y));
     }
-    Sprite* add(Sprite* s, float x, float y, Node* parent = nullptr) {
-        s->setPosition(x, y);
-        (parent ? parent : scene)->addChild(s);
-        return s;
-    }
+    Sprite* add(Sprite* s, float x, float y, Node* parent = nullptr) { return place(s, x, y, parent ? parent : scene); }
 
     Scene* scene = nullptr;
     std::unique_ptr<Renderer> renderer;
@@ -200,18 +196,12 @@ TEST_P(Render, AnOpaquePictureGivesThePixelsBlendingItWould) {
     // (unblended) and once with a single translucent texel in its top-left corner (blended):
     // away from that corner every pixel of the two frames is the same.
     const auto gradient = [](std::uint8_t cornerAlpha) {
-        const int n = 100;
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4));
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                std::uint8_t* p = &px[static_cast<std::size_t>((y * n + x) * 4)];
-                p[0] = static_cast<std::uint8_t>(x * 2);
-                p[1] = static_cast<std::uint8_t>(y * 2);
-                p[2] = static_cast<std::uint8_t>((x * y) % 256);
-                p[3] = 255;
-            }
-        px[3] = cornerAlpha;
-        return Texture::createWithPixels("gradient", n, n, std::move(px));
+        return paintedTexture("gradient", 100, 100, [&](int x, int y, std::uint8_t* p) {
+            p[0] = static_cast<std::uint8_t>(x * 2);
+            p[1] = static_cast<std::uint8_t>(y * 2);
+            p[2] = static_cast<std::uint8_t>((x * y) % 256);
+            p[3] = x == 0 && y == 0 ? cornerAlpha : 255;
+        });
     };
     add(solidSprite(768, 1024, kGreen, 100), 384, 512);
     Sprite* picture = add(Sprite::create(), 384, 512);
@@ -306,11 +296,7 @@ TEST_P(Render, APictureLaidTexelForPixelShowsItsTexelsAndAnyOtherPlacementIsFilt
     // 20 x 20 texels in columns of white and black, one texel wide: drawn texel for pixel the
     // frame shows the columns as they are; half a pixel off, or a little larger, each pixel
     // mixes two columns into grey.
-    const int n = 20;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(n * n * 4), 255);
-    for (int y = 0; y < n; ++y)
-        for (int x = 1; x < n; x += 2) std::fill_n(&px[static_cast<std::size_t>((y * n + x) * 4)], 3, 0);
-    RefPtr<Texture> columns(Texture::createWithPixels("columns", n, n, std::move(px)));
+    RefPtr<Texture> columns(columnsTexture());
     struct Case {
         const char* what;
         float x, scale;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -35,18 +36,37 @@ inline ::testing::AssertionResult near(Colour actual, Colour expected, int toler
 constexpr Colour kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 
 // A w × h picture whose top-left quadrant is red and the rest blue.
-inline Texture* quadrantTexture() {
-    const int w = 40, h = 40;
-    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4));
+// A w × h picture whose texel (x, y) from the top-left `paint` sets (RGBA, from 0, 0, 0, 0).
+template <class Paint>
+Texture* paintedTexture(const char* name, int w, int h, Paint paint) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w * h * 4), 0);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = &px[static_cast<std::size_t>((y * w + x) * 4)];
-            const bool red = x < w / 2 && y < h / 2;
-            p[0] = red ? 255 : 0;
-            p[2] = red ? 0 : 255;
-            p[3] = 255;
-        }
-    return Texture::createWithPixels("quadrants", w, h, std::move(px));
+        for (int x = 0; x < w; ++x) paint(x, y, &px[static_cast<std::size_t>((y * w + x) * 4)]);
+    return Texture::createWithPixels(name, w, h, std::move(px));
+}
+
+inline Texture* quadrantTexture() {
+    return paintedTexture("quadrants", 40, 40, [](int x, int y, std::uint8_t* p) {
+        const bool red = x < 20 && y < 20;
+        p[0] = red ? 255 : 0;
+        p[2] = red ? 0 : 255;
+        p[3] = 255;
+    });
+}
+
+// 20 x 20 opaque texels in columns one texel wide, white from the left edge, then black.
+inline Texture* columnsTexture() {
+    return paintedTexture("columns", 20, 20, [](int x, int, std::uint8_t* p) {
+        std::fill_n(p, 3, x % 2 == 0 ? 255 : 0);
+        p[3] = 255;
+    });
+}
+
+// `s` at (x, y) in `parent`.
+inline Sprite* place(Sprite* s, float x, float y, Node* parent) {
+    s->setPosition(x, y);
+    parent->addChild(s);
+    return s;
 }
 
 inline Sprite* solidSprite(int w, int h, Colour c, std::uint8_t alpha = 255) {

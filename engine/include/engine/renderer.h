@@ -18,10 +18,12 @@
 //
 // The devices: our OpenGL ES 2 renderer (one shader program, blending as SDL's GL renderer
 // does), in a context a host made current (a phone), in an ES 2 context SDL makes on a window,
-// or offscreen in a framebuffer object; and SDL's renderer (its software rasteriser, whose pixels
-// do not depend on the GL driver, for the picture check and as the fallback without GL; any of
-// its other drivers for comparisons). The same code draws into a window and offscreen, so a
-// headless screenshot is what the window shows. A Renderer is used on the thread that made it.
+// or offscreen; and SDL's renderer (its software rasteriser, whose pixels do not depend on the GL
+// driver, for the picture check and as the fallback without GL; any of its other drivers for
+// comparisons). The ES 2 renderer draws every frame into a framebuffer object of its own and
+// gives a surface (a phone's, a window's) a copy of it, texel for pixel, so that a phone, a
+// window and a headless screenshot show the very same pixels. A Renderer is used on the thread
+// that made it.
 #pragma once
 
 #include <cstddef>
@@ -55,7 +57,7 @@ public:
 #if GLIMMER_HAS_SDL
     // A renderer for an existing window: OpenGL ES 2 in a context made on it when the window
     // was made with SDL_WINDOW_OPENGL (and the ES profile, version 2.0, asked for), drawing
-    // into its default framebuffer at its drawable size and presenting by swapping it; else
+    // onto its default framebuffer at its drawable size and presenting by swapping it; else
     // (or without such a context, logged) SDL's renderer, accelerated if possible, else
     // software. The window stays the caller's and must outlive the renderer. Null (and a log
     // line) on failure. Every kind of renderer draws once in every blend state at creation, so
@@ -71,17 +73,17 @@ public:
     static std::unique_ptr<Renderer> createOffscreen(int width, int height,
                                                      std::string_view preferredDriver = "opengl");
 #endif
-    ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
     // A renderer with OpenGL ES 2 in the context current on this thread (OpenGL ES 2.0 or
-    // later), drawing into its default framebuffer (framebuffer 0), as a phone's GLSurfaceView
+    // later), drawing onto its default framebuffer (framebuffer 0), as a phone's GLSurfaceView
     // hands its render thread. The frame size starts as the context's viewport (the surface's
     // size when it was first made current); setFrameSize follows the surface. The renderer
     // must be used only on that thread with that context current. Null (and a log line) when
     // no OpenGL ES context is current or its shader program cannot be made.
     static std::unique_ptr<Renderer> createForCurrentContext();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
     // The surface's new size in pixels, for a renderer made by createForCurrentContext (call
     // it from the surface-changed callback); ignored by the others, whose frame size is their
     // window's drawable or their offscreen frame.
@@ -89,8 +91,8 @@ public:
     // The context the device objects lived in is gone (a phone loses its GL context in the
     // background): forgets every texture and buffer on the device without deleting any (names
     // of a dead context may already belong to a new one); afterwards the renderer draws and
-    // reads nothing (one log line) and may be destroyed with no context current. A renderer
-    // made for the next context puts every picture on it again from the texture cache.
+    // reads nothing (and logs that it cannot) and may be destroyed with no context current. A
+    // renderer made for the next context puts every picture on it again from the texture cache.
     void abandonDevice();
 
     // Draws `list` over a frame cleared to opaque black, `designSize` stretched over the frame.

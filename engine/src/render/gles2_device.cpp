@@ -187,7 +187,8 @@ public:
             return 0;
         }
         if (width > maxTextureSize_ || height > maxTextureSize_) {
-            error = "larger than the largest texture of this GL (" + std::to_string(maxTextureSize_) + " pixels a side)";
+            error = "larger than the largest texture of this GL (" + std::to_string(maxTextureSize_) +
+                    " pixels a side)";
             return 0;
         }
         takeGlError();
@@ -465,8 +466,10 @@ private:
         } else {
             if (!blendKnown_ || blend_ == DeviceBlend::None) glEnable(GL_BLEND);
             glBlendEquation(GL_FUNC_ADD);
-            if (blend == DeviceBlend::Normal) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            if (blend == DeviceBlend::Normal)
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         }
         blend_ = blend;
         blendKnown_ = true;

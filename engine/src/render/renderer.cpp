@@ -71,8 +71,8 @@ bool texelForPixel(const DeviceVertex* q, int textureWidth, int textureHeight) {
     if (!same(ll.x, ul.x) || !same(lr.x, ur.x) || !same(ll.y, lr.y) || !same(ul.y, ur.y)) return false;
     if (!whole(ll.x) || !whole(ll.y) || !whole(ur.x) || !whole(ur.y)) return false;
     const float w = static_cast<float>(textureWidth), h = static_cast<float>(textureHeight);
-    return same(std::abs(ur.x - ll.x), std::abs(ur.u - ll.u) * w) && same(std::abs(ur.y - ll.y), std::abs(ur.v - ll.v) * h) &&
-           whole(ll.u * w) && whole(ll.v * h);
+    return same(std::abs(ur.x - ll.x), std::abs(ur.u - ll.u) * w) &&
+           same(std::abs(ur.y - ll.y), std::abs(ur.v - ll.v) * h) && whole(ll.u * w) && whole(ll.v * h);
 }
 
 bool sameBatch(const DrawCommand& a, const DrawCommand& b) {
@@ -213,12 +213,11 @@ struct Renderer::Impl {
         uploaded.insert(picture.id());
         const std::vector<std::uint8_t>& rgba = picture.pixels();
         std::string why = "its pixels cannot be had";
-        const bool whole = picture.width() > 0 && picture.height() > 0 &&
-                           rgba.size() == static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()) * 4;
-        const DeviceTextureId t = whole ? device->createTexture(rgba.data(), picture.width(), picture.height(), why) : 0;
+        const int w = picture.width(), h = picture.height();
+        const bool whole = w > 0 && h > 0 && rgba.size() == static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        const DeviceTextureId t = whole ? device->createTexture(rgba.data(), w, h, why) : 0;
         if (!t) {
-            log("Cannot put picture \"%s\" (%dx%d) on the device: %s", picture.name().c_str(), picture.width(),
-                picture.height(), why.c_str());
+            log("Cannot put picture \"%s\" (%dx%d) on the device: %s", picture.name().c_str(), w, h, why.c_str());
             return;
         }
         entry.texture = t;

@@ -183,7 +183,8 @@ std::unique_ptr<Device> makeSdlOffscreenDevice(int width, int height, std::strin
     // SDL leaves its own batching off when the driver is named; nothing else draws through its
     // context, so ask for it.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Renderer* renderer = window && index >= 0 ? SDL_CreateRenderer(window, index, SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Renderer* renderer =
+        window && index >= 0 ? SDL_CreateRenderer(window, index, SDL_RENDERER_TARGETTEXTURE) : nullptr;
     SDL_Texture* target =
         renderer ? SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width, height) : nullptr;
     if (target && SDL_SetRenderTarget(renderer, target) == 0)
