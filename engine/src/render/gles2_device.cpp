@@ -43,7 +43,9 @@ void main() {
 
 // Everything at high precision where the GPU has it: samplers default to low precision in
 // ES, and a GL that does compute at lower precision (Mesa's llvmpipe does) spends more on the
-// conversions than it saves.
+// conversions than it saves. The picture is modulated by the vertex colour (its opacity); where
+// every vertex of a batch is opaque white, which most are, the plain program spares each pixel
+// that (a tenth of a frame on llvmpipe).
 constexpr const char* kFragmentShader = R"(#version 100
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -55,7 +57,11 @@ uniform sampler2D u_texture;
 varying vec4 v_colour;
 varying vec2 v_uv;
 void main() {
+#ifdef PLAIN
+    gl_FragColor = texture2D(u_texture, v_uv);
+#else
     gl_FragColor = texture2D(u_texture, v_uv) * v_colour;
+#endif
 }
 )";
 
@@ -109,9 +115,13 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     return 0;
 }
 
-GLuint linkProgram(std::string& error) {
+// The program of the picture modulated by the vertex colour, or with `plain`, of the picture
+// alone.
+GLuint linkProgram(bool plain, std::string& error) {
     const GLuint vertex = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    const GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
+    const std::string fragmentSource =
+        plain ? std::string(kFragmentShader).insert(std::strlen("#version 100\n"), "#define PLAIN\n") : kFragmentShader;
+    const GLuint fragment = vertex ? compile(GL_FRAGMENT_SHADER, fragmentSource.c_str(), error) : 0;
     if (!fragment) {
         if (vertex) glDeleteShader(vertex);
         return 0;
@@ -154,7 +164,8 @@ public:
     ~Gles2Device() override {
         if (!abandoned_) {
             activate();
-            if (program_) glDeleteProgram(program_);
+            for (const Program& p : programs_)
+                if (p.id) glDeleteProgram(p.id);
             const GLuint buffers[] = {vertexBuffer_, indexBuffer_};
             glDeleteBuffers(2, buffers);
             deleteFrame();
@@ -251,6 +262,13 @@ public:
             error = "the device's context is gone";
             return false;
         }
+        if (clearPending_ && !(blend == DeviceBlend::None && !scissoring_ && coversTheFrame(vertices, vertexCount)))
+            clearNow();
+        const bool white = std::all_of(vertices, vertices + vertexCount, [](const DeviceVertex& v) {
+            return (v.r & v.g & v.b & v.a) == 255;
+        });
+        useProgram(white ? kPlain : kModulated);
+        clearPending_ = false;
         takeGlError();
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(DeviceVertex)), vertices,
                      GL_STREAM_DRAW);
@@ -275,13 +293,12 @@ public:
         return true;
     }
 
+    // The clear waits for the frame's first draw: a frame that begins with an opaque picture
+    // over all of it (a screen's background) needs none, and a clear is a pass over every pixel.
     void clear() override {
         if (abandoned_) return;
         bindState();
-        if (scissoring_) glDisable(GL_SCISSOR_TEST);
-        scissoring_ = false;
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        clearPending_ = true;
     }
 
     bool readPixels(std::uint8_t* rgba, int width, int height, std::string& error) override {
@@ -289,6 +306,7 @@ public:
             error = "the device's context is gone";
             return false;
         }
+        clearIfPending();
         bindFramebuffer();
         takeGlError();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -302,17 +320,22 @@ public:
     }
 
     void finish() override {
-        if (!abandoned_) glFinish();
+        if (abandoned_) return;
+        clearIfPending();
+        glFinish();
     }
 
     void endFrame() override {
-        if (abandoned_ || offscreen_) return;
+        if (abandoned_) return;
+        clearIfPending();
+        if (offscreen_) return;
         // The frame onto the surface: a copy, texel for pixel, the right way up.
         int w = 0, h = 0;
         frameSize(&w, &h);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, w, h);
-        glUniform1f(yDownUniform_, 1.0f);
+        useProgram(kPlain);
+        glUniform1f(programs_[kPlain].yDown, 1.0f);
         if (scissoring_) glDisable(GL_SCISSOR_TEST);
         scissoring_ = false;
         setBlend(DeviceBlend::None);
@@ -344,12 +367,15 @@ private:
             return false;
         }
         takeGlError();
-        program_ = linkProgram(error);
-        if (!program_) return false;
-        frameUniform_ = glGetUniformLocation(program_, "u_frame");
-        yDownUniform_ = glGetUniformLocation(program_, "u_yDown");
-        glUseProgram(program_);
-        glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+        for (const std::size_t kind : {kModulated, kPlain}) {
+            Program& p = programs_[kind];
+            p.id = linkProgram(kind == kPlain, error);
+            if (!p.id) return false;
+            p.frame = glGetUniformLocation(p.id, "u_frame");
+            p.yDown = glGetUniformLocation(p.id, "u_yDown");
+            glUseProgram(p.id);
+            glUniform1i(glGetUniformLocation(p.id, "u_texture"), 0);
+        }
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
         GLuint buffers[2] = {0, 0};
         glGenBuffers(2, buffers);
@@ -416,6 +442,49 @@ private:
 
     void bindFramebuffer() { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
 
+    void useProgram(std::size_t kind) {
+        if (kind == current_) return;
+        glUseProgram(programs_[kind].id);
+        current_ = kind;
+    }
+
+    // The whole frame black, whatever the clip (which stays as it was set).
+    void clearNow() {
+        if (scissoring_) glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (scissoring_) glEnable(GL_SCISSOR_TEST);
+    }
+
+    void clearIfPending() {
+        if (!clearPending_) return;
+        bindFramebuffer();
+        clearNow();
+        clearPending_ = false;
+    }
+
+    // Whether one of the quads of `vertices` (4 each) lies upright over the whole frame.
+    bool coversTheFrame(const DeviceVertex* vertices, std::size_t count) const {
+        int w = 0, h = 0;
+        frameSize(&w, &h);
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        for (std::size_t q = 0; q + 4 <= count; q += 4) {
+            float minX = fw, minY = fh, maxX = 0, maxY = 0;
+            bool upright = true;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const DeviceVertex& v = vertices[q + i];
+                minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+                minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+                upright = upright && v.a == 255;
+            }
+            // Upright: its corners are the box's (lower-left and upper-left share an x, and so on).
+            const DeviceVertex* c = vertices + q;
+            upright = upright && c[0].x == c[2].x && c[1].x == c[3].x && c[0].y == c[1].y && c[2].y == c[3].y;
+            if (upright && minX <= 0 && minY <= 0 && maxX >= fw && maxY >= fh) return true;
+        }
+        return false;
+    }
+
     // Everything a frame relies on, set again at its start: whoever else drew in the context
     // (a host's own GL) may have changed any of it.
     void bindState() {
@@ -425,9 +494,12 @@ private:
         if (std::string error; !makeFrame(w, h, error)) log("Cannot draw with OpenGL ES 2: %s", error.c_str());
         bindFramebuffer();
         glViewport(0, 0, w, h);
-        glUseProgram(program_);
-        glUniform2f(frameUniform_, static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
-        glUniform1f(yDownUniform_, -1.0f);
+        for (const Program& p : programs_) {
+            glUseProgram(p.id);
+            glUniform2f(p.frame, static_cast<float>(std::max(w, 1)), static_cast<float>(std::max(h, 1)));
+            glUniform1f(p.yDown, -1.0f);
+        }
+        current_ = kPlain;
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
         constexpr GLsizei stride = sizeof(DeviceVertex);
@@ -478,8 +550,14 @@ private:
     // First, so that it goes last: the device's objects are deleted while it is current.
     std::unique_ptr<Gles2Context> context_;
     bool abandoned_ = false;
-    GLuint program_ = 0;
-    GLint frameUniform_ = -1, yDownUniform_ = -1;
+    // The two programs, by kind, and the one in use.
+    static constexpr std::size_t kModulated = 0, kPlain = 1;
+    struct Program {
+        GLuint id = 0;
+        GLint frame = -1, yDown = -1;
+    };
+    Program programs_[2];
+    std::size_t current_ = kPlain;
     GLint maxTextureSize_ = 0;
     GLuint vertexBuffer_ = 0, indexBuffer_ = 0;
     bool offscreen_ = false;                     // the frame is all: there is no surface to show it on
@@ -491,6 +569,7 @@ private:
     DeviceBlend blend_ = DeviceBlend::Normal;
     bool blendKnown_ = false;
     bool scissoring_ = false;
+    bool clearPending_ = false;  // the frame is to start black (see clear)
     GLint scissor_[4] = {-1, -1, -1, -1};
     std::vector<std::uint16_t> heldIndices_;  // what the index buffer holds
 };
