@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <jni.h>
 
 #include <cerrno>
@@ -106,13 +107,25 @@ File openForWriting(const std::string& path, const std::string& option, std::str
     return f;
 }
 
-// Keeps SDL video, and the GL driver with it, for the rest of the process. Renderers and
-// windows come and go, but unloading the GL driver (Mesa) strands its own allocations, which a
-// sanitizer build then reports as leaks at exit; so the runner never shuts SDL's video down.
-bool holdVideo() {
+// Keeps SDL video, and the GL driver with it when `withGl`, for the rest of the process.
+// Renderers and windows come and go, but unloading the GL driver (Mesa) strands its own
+// allocations, which a sanitizer build then reports as leaks at exit; so the runner never shuts
+// SDL's video down.
+bool holdVideo(bool withGl = true) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_LoadLibrary(nullptr);  // without GL, renderers fall back to software
+    if (withGl) SDL_GL_LoadLibrary(nullptr);  // without GL, renderers fall back to software
     return true;
+}
+
+// Mesa's GL driver (llvmpipe, with LLVM) needs room to start: under a smaller limit on the
+// process's address space it crashed while starting (seen from 300 MB to 1 GB; 2 GB was enough),
+// and SDL's offscreen video driver starts it even for SDL's software renderer.
+constexpr rlim_t kLeastAddressSpaceForGl = rlim_t{2} << 30;
+
+bool addressSpaceFitsGl() {
+    rlimit limit{};
+    return ::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+           limit.rlim_cur >= kLeastAddressSpaceForGl;
 }
 
 // Writes one line; false when it did not all reach the file (errno says why).
@@ -182,6 +195,16 @@ private:
         engine::random::setSeed(seed_);
 
         if (options_.headless) {
+            screenshotDriver_ = options_.renderer;
+            if (screenshotDriver_ != "software" && !addressSpaceFitsGl()) {
+                engine::log("The address space is limited to less than %llu MB: screenshots are drawn by SDL's "
+                            "software renderer, without GL",
+                            static_cast<unsigned long long>(kLeastAddressSpaceForGl >> 20));
+                screenshotDriver_ = "software";
+            }
+            // Drawing without GL, SDL's video driver without any is enough, and loads none (the
+            // offscreen one starts Mesa's EGL, which needs room to start).
+            if (screenshotDriver_ == "software") setenv("SDL_VIDEODRIVER", "dummy", 0);
             engine::platform::preferHeadlessDrivers();
             // Headless reads no events, so SDL's handlers (which turn SIGINT and SIGTERM into a
             // quit event) would make the run ignore them: keep the default, which ends it.
@@ -369,8 +392,8 @@ private:
             return std::nullopt;
         }
         // Headless rasterises only here, into a renderer made at the first screenshot.
-        if (!offscreen_ && holdVideo())
-            offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height, options_.renderer);
+        if (!offscreen_ && holdVideo(screenshotDriver_ != "software"))
+            offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height, screenshotDriver_);
         if (!offscreen_) return std::string("cannot make an offscreen renderer");
         offscreen_->render(list, designSize());
         if (!offscreen_->saveScreenshot(path, &error)) return "cannot write " + path + ": " + error;
@@ -461,6 +484,7 @@ private:
     std::optional<Recording> recording_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<engine::Renderer> offscreen_;
+    std::string screenshotDriver_;  // what draws headless screenshots (see launch)
     std::optional<std::string> outputFailure_;
     std::uint64_t frames_ = 0;
     bool background_ = false;

@@ -800,6 +800,33 @@ TEST(GameRun, ARecordingWithoutAGivenSeedNamesTheSeedItRanWith) {
 
 // Started with standard error closed, the game's own files still get descriptors of their own:
 // no log line lands in the trace or the recording.
+// Under a limit on its address space too small for Mesa's GL to start, a headless run still
+// draws its screenshots (with SDL's software renderer, without GL) or stops with a message:
+// never a crash.
+TEST(GameRun, ASmallAddressSpaceGetsScreenshotsOrAMessageNeverACrash) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory needs more address space than any of these limits";
+#endif
+    for (const char* renderer : {"gl", "software"}) {
+        for (const int megabytes : {300, 600, 1000}) {
+            SCOPED_TRACE(std::string(renderer) + " under " + std::to_string(megabytes) + " MB");
+            ScratchFolder dir;
+            writeFile(dir.path() / "script.txt", "wait 0.1\nscreenshot shot.png\n");
+            const ChildResult result = desktoptest::runChild(
+                {"sh", "-c", "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" \"$@\"",
+                 GLIMMER_TEST_GAME, "--headless", "--renderer", renderer, "--assets", kAssets, "--data-dir", "data",
+                 "--script", "script.txt", "--log", "log.txt"},
+                dir);
+            if (result.status == 0) {
+                EXPECT_TRUE(std::filesystem::exists(dir.path() / "shot.png"));
+            } else {
+                EXPECT_EQ(result.status, 2) << result.err;
+                EXPECT_NE(result.err.find("script line 2: screenshot shot.png: "), std::string::npos) << result.err;
+            }
+        }
+    }
+}
+
 TEST(GameRun, AClosedStandardErrorLendsItsDescriptorToNothing) {
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 3\ntap 384 924\nwait 0.5\n");
