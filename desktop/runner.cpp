@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <jni.h>
 
@@ -392,11 +393,19 @@ private:
             return std::nullopt;
         }
         // Headless rasterises only here, into a renderer made at the first screenshot.
-        if (!offscreen_ && holdVideo(screenshotDriver_ != "software"))
+        if (!offscreen_ && holdVideo(screenshotDriver_ != "software")) {
             offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height, screenshotDriver_);
+            // Screenshots come now and then: a picture not in the last two stays no longer.
+            if (offscreen_) offscreen_->setIdleRendersBeforeEviction(2);
+        }
         if (!offscreen_) return std::string("cannot make an offscreen renderer");
         offscreen_->render(list, designSize());
-        if (!offscreen_->saveScreenshot(path, &error)) return "cannot write " + path + ": " + error;
+        const bool saved = offscreen_->saveScreenshot(path, &error);
+        // A screenshot's encoding ran on threads of their own, each leaving what it freed in a
+        // heap of its own: given back now, so that hours of screenshots do not make the process
+        // grow.
+        ::malloc_trim(0);
+        if (!saved) return "cannot write " + path + ": " + error;
         return std::nullopt;
     }
 

@@ -357,15 +357,26 @@ def run_seed(exe, seed, minutes, out, timeout, assets):
     return result
 
 
-def soak(exe, hours, out, seed, assets):
+def soak(exe, hours, out, seed, assets, shots_every=0):
     """One run of HOURS of game time, sampling the process's memory against the game time of
-    its trace; prints the peak resident size of each game-hour."""
+    its trace; prints the peak resident size of each game-hour. With SHOTS_EVERY, a screenshot
+    every that many game-minutes (as a tester's long run takes them)."""
     run_dir = os.path.join(out, "soak")
     shutil.rmtree(run_dir, ignore_errors=True)
     os.makedirs(os.path.join(run_dir, "dumps"))
     script = generate(seed, hours * 60, os.path.join(run_dir, "dumps"))
     # Dumps of hours of play would fill the disk: the soak keeps only the input.
     lines = [l for l in script.lines if not l.startswith("dump ")]
+    if shots_every:
+        shot, elapsed, due = os.path.join(run_dir, "shot.png"), 0.0, shots_every * 60.0
+        with_shots = []
+        for l in lines:
+            with_shots.append(l)
+            elapsed += float(l.split()[1]) if l.startswith("wait ") else 1 / 60
+            if elapsed >= due and not l.startswith("down ") and not l.startswith("move "):
+                with_shots.append("screenshot " + shot)
+                due += shots_every * 60.0
+        lines = with_shots
     path = os.path.join(run_dir, "soak.script")
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -410,9 +421,11 @@ def main():
     ap.add_argument("--timeout", type=int, default=240, help="seconds a run may take")
     ap.add_argument("--out", default="out/monkey")
     ap.add_argument("--soak", type=float, metavar="HOURS")
+    ap.add_argument("--shots", type=float, default=0, metavar="MINUTES",
+                    help="with --soak: a screenshot every MINUTES of game time")
     a = ap.parse_args()
     if a.soak:
-        return soak(a.exe, a.soak, a.out, a.first_seed, a.assets)
+        return soak(a.exe, a.soak, a.out, a.first_seed, a.assets, a.shots)
     seeds = range(a.first_seed, a.first_seed + a.seeds)
     failed, total_seconds, whole = [], 0.0, 0
     seen, tools, items = set(), set(), set()

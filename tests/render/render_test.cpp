@@ -479,6 +479,17 @@ TEST_P(Render, DeviceTexturesAreMadeOnceAndLetGoWhenIdle) {
     EXPECT_EQ(renderer->deviceTextureCount(), 1u);
     draw();
     EXPECT_TRUE(near(at(200, 100), kRed));
+
+    // A renderer that draws now and then keeps only what its last renders drew.
+    renderer->setIdleRendersBeforeEviction(2);
+    Sprite* blue = add(solidSprite(10, 10, kBlue), 300, 100);
+    draw();
+    EXPECT_EQ(renderer->deviceTextureCount(), 2u);
+    blue->setVisible(false);
+    draw();
+    EXPECT_EQ(renderer->deviceTextureCount(), 2u);
+    draw();
+    EXPECT_EQ(renderer->deviceTextureCount(), 1u);
 }
 
 TEST_P(Render, QuadsOfNoOpacityAreLeftOutAndChangeNothing) {

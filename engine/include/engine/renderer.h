@@ -13,7 +13,8 @@
 // Consecutive commands that share a texture, blending and clip go out in one call.
 //
 // Pictures become device textures the first time they are drawn (filtered linearly), kept by
-// Texture::id(); one that has not been drawn for a while (kIdleRendersBeforeEviction renders) is
+// Texture::id(); one that has not been drawn for a while (kIdleRendersBeforeEviction renders, or
+// as set) is
 // let go, so pictures that come and go do not pile up on the device.
 //
 // The devices: our OpenGL ES 2 renderer (one shader program, blending as SDL's GL renderer
@@ -51,8 +52,13 @@ class Device;
 
 class Renderer {
 public:
-    // Renders after which a device texture that was not drawn is destroyed.
+    // Renders after which a device texture that was not drawn is destroyed, unless set otherwise.
     static constexpr std::uint64_t kIdleRendersBeforeEviction = 600;
+    // How many renders a device texture may go undrawn before it is destroyed (at least 1). A
+    // renderer that draws now and then (headless screenshots) keeps only what its last frames
+    // drew: counted in renders, a window's ten seconds would be hours of play there, and every
+    // picture the game ever showed would stay on the device.
+    void setIdleRendersBeforeEviction(std::uint64_t renders);
 
 #if GLIMMER_HAS_SDL
     // A renderer for an existing window: OpenGL ES 2 in a context made on it when the window

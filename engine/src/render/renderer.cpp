@@ -126,6 +126,7 @@ struct Renderer::Impl {
         bool drawn = false;           // false while it waits, put there ahead, for its first draw
     };
     std::unordered_map<std::uint64_t, DeviceTexture> textures;  // by Texture::id()
+    std::uint64_t idleRendersBeforeEviction = kIdleRendersBeforeEviction;
     // Every picture ever put on the device: one let go after its idle time comes back only when
     // it is drawn again, never ahead.
     std::unordered_set<std::uint64_t> uploaded;
@@ -256,7 +257,7 @@ struct Renderer::Impl {
 
     void evictIdle() {
         std::erase_if(textures, [&](auto& item) {
-            if (!item.second.drawn || renders - item.second.lastUsed < kIdleRendersBeforeEviction) return false;
+            if (!item.second.drawn || renders - item.second.lastUsed < idleRendersBeforeEviction) return false;
             if (item.second.texture) device->destroyTexture(item.second.texture);
             return true;
         });
@@ -375,6 +376,10 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height, std::
 #endif
 
 std::unique_ptr<Renderer> Renderer::createForCurrentContext() { return make(makeGles2DeviceForCurrentContext()); }
+
+void Renderer::setIdleRendersBeforeEviction(std::uint64_t renders) {
+    impl_->idleRendersBeforeEviction = std::max<std::uint64_t>(renders, 1);
+}
 
 void Renderer::setFrameSize(int width, int height) {
     if (impl_->device) impl_->device->setFrameSize(width, height);
