@@ -99,7 +99,9 @@ def main():
             print("settings kill: round %d: the game ended by itself (status %d) before the kill"
                   % (round_, p.returncode))
             return 1
-        mid_write += any(name.startswith(".gp-") for name in os.listdir(data))
+        # A temporary file of this round's: a write was under way when the kill came.
+        mid_write += any(name.startswith(".gp-") and os.path.getmtime(os.path.join(data, name)) >= launched
+                         for name in os.listdir(data))
         pressed += "store set isMusicOn" in read(trace).partition("scene MakeUp")[2]
         problem = check(data, trace, before)
         if problem:

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -595,7 +596,7 @@ TEST_F(StoreTest, AProcessKilledMidFlushLeavesOneWholeGeneration) {
     }
     engine::Random random(20240611u);
     int lastGeneration = 0;
-    int killedWhileWriting = 0;
+    int killedWhileWriting = 0, temporariesBefore = 0;
     for (int round = 0; round < 150; ++round) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
@@ -611,10 +612,27 @@ TEST_F(StoreTest, AProcessKilledMidFlushLeavesOneWholeGeneration) {
         ASSERT_TRUE(holdsOneGeneration(file, generation)) << "round " << round;
         EXPECT_GE(generation, lastGeneration) << "an older generation came back";
         lastGeneration = generation;
+        // A temporary file more than before: this writer was killed mid-write.
+        int temporaries = 0;
         for (const auto& entry : fs::directory_iterator(dir_))
-            killedWhileWriting += entry.path().filename().string().starts_with(".gp-");
+            temporaries += entry.path().filename().string().starts_with(".gp-");
+        killedWhileWriting += temporaries > temporariesBefore;
+        temporariesBefore = temporaries;
     }
     EXPECT_GT(lastGeneration, 0) << "no writer ever finished a flush";
+    // What the killed writers left goes when the store is opened a minute later.
+    int left = 0;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        if (entry.path().filename().string().starts_with(".gp-")) {
+            fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::minutes(2));
+            ++left;
+        }
+    writeFile(dir_ / ".gp-young1", "a writer's, still under way");
+    Store opened;
+    opened.setFile(file.string());
+    int after = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) after += entry.path().filename().string().starts_with(".gp-");
+    EXPECT_EQ(after, 1) << left << " were left by killed writers";
     std::cout << "generations written: " << lastGeneration
               << ", kills during a write: " << killedWhileWriting << "\n";
 }

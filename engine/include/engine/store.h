@@ -35,7 +35,8 @@ public:
     static Store& shared();
 
     // Uses `path` as the store's file and loads it, replacing every value held (a missing
-    // file is an empty store). Its folder is created by the first flush().
+    // file is an empty store). Its folder is created by the first flush(). Temporary files that
+    // writers killed mid-write left in the folder over a minute ago are removed.
     void setFile(const std::string& path);
     // Uses "<data dir>/<appName>/settings.json", where the data dir follows the XDG rules
     // ($XDG_DATA_HOME when set and absolute, else $HOME/.local/share). When neither gives a

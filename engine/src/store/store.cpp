@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -190,9 +191,25 @@ Store& Store::shared() {
     return store;
 }
 
+namespace {
+// A writer killed mid-write leaves its temporary file (files::writeWholeFile's ".gp-XXXXXX"):
+// those older than a minute in the settings' folder are nobody's any more and go.
+void removeAbandonedTemporaries(const fs::path& folder) {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != 10 || !name.starts_with(".gp-") || !entry.is_regular_file(ec)) continue;
+        const auto written = entry.last_write_time(ec);
+        if (!ec && now - written > std::chrono::minutes(1)) fs::remove(entry.path(), ec);
+    }
+}
+}  // namespace
+
 void Store::setFile(const std::string& path) {
     file_ = path;
     load();
+    removeAbandonedTemporaries(fs::path(path).parent_path());
 }
 
 void Store::setDefaultLocation(const std::string& appName) {
