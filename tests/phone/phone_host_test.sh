@@ -14,6 +14,13 @@ trap 'rm -rf "$scratch"' EXIT
 (cd "$out/runner" && "$runner" --headless --seed 1 --window 768x1024 --assets "$assets" \
   --data-dir "$scratch/runner-data" --log "$out/runner.log" --script "$script")
 
+# A sanitizer build's game library needs its runtimes loaded first, before the JVM's own; and
+# the JVM never frees much of what it allocates.
+if ldd "$game" | grep -q libasan; then
+  export LD_PRELOAD="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)"
+  export ASAN_OPTIONS="detect_leaks=0:intercept_tls_get_addr=0:handle_segv=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
+
 # -Xcheck:jni: the JVM checks every JNI call the game makes; what it says is kept and must hold
 # no warning.
 status=0

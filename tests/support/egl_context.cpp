@@ -3,7 +3,6 @@
 #include <EGL/eglext.h>
 
 #include <cstdio>
-#include <mutex>
 
 namespace testsupport {
 
@@ -25,10 +24,9 @@ bool chooseConfig(EGLDisplay display, int depth, int stencil, EGLConfig& config)
     return eglChooseConfig(display, attributes, &config, 1, &count) == EGL_TRUE && count == 1;
 }
 
-// EGL keeps one display per platform for the whole process, shared by every context on it, and
-// eglTerminate ends them all: the display is terminated only when its last context goes.
-std::mutex gDisplayMutex;
-int gDisplayUsers = 0;
+// EGL keeps one display per platform for the whole process, shared by every context on it. It
+// is never terminated: that would end every context on it, and unload Mesa's driver, whose own
+// allocations a sanitizer build would then report as leaks (as the runner keeps SDL's video).
 
 }  // namespace
 
@@ -49,15 +47,12 @@ std::unique_ptr<EglContext> EglContext::create(int width, int height, std::strin
         error = eglFailure("eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA)");
         return nullptr;
     }
-    {
-        const std::lock_guard lock(gDisplayMutex);
-        EGLint major = 0, minor = 0;
-        if (eglInitialize(out->display_, &major, &minor) != EGL_TRUE) {
-            error = eglFailure("eglInitialize");
-            out->display_ = EGL_NO_DISPLAY;  // nothing to terminate
-            return nullptr;
-        }
-        ++gDisplayUsers;
+    // Initialising an initialised display does nothing.
+    EGLint major = 0, minor = 0;
+    if (eglInitialize(out->display_, &major, &minor) != EGL_TRUE) {
+        error = eglFailure("eglInitialize");
+        out->display_ = EGL_NO_DISPLAY;  // nothing to release
+        return nullptr;
     }
     EGLConfig config = nullptr;
     if (!chooseConfig(out->display_, 24, 8, config) && !chooseConfig(out->display_, 0, 0, config)) {
@@ -95,8 +90,6 @@ EglContext::~EglContext() {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
     if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-    const std::lock_guard lock(gDisplayMutex);
-    if (--gDisplayUsers == 0) eglTerminate(display_);
 }
 
 void EglContext::makeCurrent() { eglMakeCurrent(display_, surface_, surface_, context_); }
