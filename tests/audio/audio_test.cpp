@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/trace.h"
+#include "decoder.h"
 #include "sound_files.h"
 
 #include <SDL_mixer.h>
@@ -254,33 +255,26 @@ protected:
     }
 };
 
-// Whether every open file of this process under `folder` is closed on exec (and at least one is open).
-::testing::AssertionResult openAndClosedOnExec(const std::filesystem::path& folder) {
+// The files of this process open under `folder`.
+std::vector<std::string> openFilesUnder(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     const std::string inside = fs::canonical(folder).string() + "/";
-    int open = 0;
+    std::vector<std::string> open;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
         const std::string target = fs::read_symlink(entry.path(), ec).string();
-        if (ec || target.rfind(inside, 0) != 0) continue;
-        ++open;
-        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
-        for (std::string key; info >> key;) {
-            std::string value;
-            info >> value;
-            if (key == "flags:" && !(std::stol(value, nullptr, 8) & O_CLOEXEC))
-                return ::testing::AssertionFailure() << target << " would be inherited";
-        }
+        if (!ec && target.rfind(inside, 0) == 0) open.push_back(target);
     }
-    if (open == 0) return ::testing::AssertionFailure() << "nothing open in " << folder;
-    return ::testing::AssertionSuccess();
+    return open;
 }
 
-TEST_F(AudioDevice, AStreamingTrackIsNotInheritedByProgramsTheGameStarts) {
+// Tracks play from the file's bytes, read once: no file stays open for programs the game starts
+// to inherit, nor for a file swapped under a playing track to change it.
+TEST_F(AudioDevice, APlayingTrackHoldsNoFileOpen) {
     scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
     audio().playBackgroundMusic("tune.wav", true);
     ASSERT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_TRUE(openAndClosedOnExec(scratch.path()));
+    EXPECT_EQ(openFilesUnder(scratch.path()), std::vector<std::string>{});
 }
 
 TEST_F(AudioDevice, MusicPlaysAtTheVolumeSetBeforeIt) {
@@ -421,35 +415,74 @@ TEST_F(AudioDevice, EachFileIsDecodedOnceAndManyEffectsPlayTogether) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
-TEST_F(AudioDevice, AacMusicPlaysOnAChannelOfItsOwn) {
+// SDL2_mixer cannot stream AAC: the decoder streams it into the mixer, with the music's
+// pause and volume, looping past its end, on no channel that effects use.
+TEST_F(AudioDevice, AacMusicStreamsWithItsPauseAndVolume) {
     REQUIRE_GENERATED("ParticleNew.m4a");
     scratch.write("loop.wav", wavBytes({.seconds = 0.5}));
-    audio().setBackgroundMusicVolume(0.5f);
+    OutputMeter meter;
     audio().playBackgroundMusic("ParticleNew.m4a", true);
     EXPECT_EQ(music(), "ParticleNew.m4a playing");
-    EXPECT_EQ(Mix_PlayingMusic(), 0);  // SDL2_mixer cannot stream AAC...
-    ASSERT_EQ(Mix_Playing(0), 1);      // ...so its decoded samples loop on channel 0
-    const Mix_Chunk* track = Mix_GetChunk(0);
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    const int full = meter.peaks().first;
+    EXPECT_GT(full, 100) << "the track is silent";
 
+    audio().setBackgroundMusicVolume(0.0f);
+    EXPECT_EQ(meter.peaks(), std::make_pair(0, 0));
+    audio().setBackgroundMusicVolume(1.0f);
     audio().pauseBackgroundMusic();
-    EXPECT_EQ(Mix_Paused(0), 1);
+    EXPECT_EQ(meter.peaks(), std::make_pair(0, 0));
     audio().resumeBackgroundMusic();
-    EXPECT_EQ(Mix_Paused(0), 0);
 
-    // Effects never take the track's channel, and their volume is not the track's.
+    // Still heard after its own length has gone by: it loops.
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const std::string bytes = testsupport::readFile(audiotest::generatedFolder() + "/ParticleNew.m4a");
+    const auto decoded = engine::audio::decode(bytes, {rate, channels, format}, engine::audio::DecodeExtent::Whole);
+    std::this_thread::sleep_for(std::chrono::duration<double>(
+        static_cast<double>(decoded.samples.size()) / (rate * channels * 2) + 0.2));
+    EXPECT_GT(meter.peaks().first, 100) << "the track did not loop";
+
+    // Effects play beside it; an MP3 track replaces it on the mixer's own music stream.
     for (int i = 0; i < 20; ++i) audio().playEffect("loop.wav", true);
-    audio().setEffectsVolume(0.0f);
-    EXPECT_EQ(Mix_GetChunk(0), track);
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
-
-    // An MP3 track replaces it on the mixer's music stream.
+    EXPECT_EQ(Mix_Playing(-1), 20);
     if (audiotest::haveGenerated("BackgroudMusic.mp3")) {
         audio().playBackgroundMusic("BackgroudMusic.mp3", true);
-        EXPECT_EQ(Mix_Playing(0), 0);
         EXPECT_EQ(Mix_PlayingMusic(), 1);
     }
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Sound files that once froze the game or reached outside the asset folder: each says why in one
+// line naming it and plays nothing, while a long track still plays whole.
+TEST_F(AudioDevice, OddSoundFilesSayWhyAndCostLittle) {
+    audiotest::ScratchFolder outside;
+    const std::string recording = outside.write("private-recording.wav", wavBytes({}));
+    const audiotest::OpenWatch watch(recording);
+    scratch.write("slow.wav", wavBytes({.rate = 1, .seconds = 16000}));  // 32 KB: four and a half hours
+    scratch.write("playlist.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + recording + "\n#EXT-X-ENDLIST\n");
+    scratch.write("huge.mp3", "");
+    std::filesystem::resize_file(scratch / "huge.mp3", engine::AudioEngine::kMaxFileBytes + 1);
+    scratch.write("minute.wav", wavBytes({.rate = 8000, .seconds = 59}));
+    scratch.write("long.wav", wavBytes({.rate = 8000, .seconds = 90}));
+
+    for (const char* effect : {"slow.wav", "playlist.mp3", "huge.mp3"}) audio().playEffect(effect);
+    audio().playBackgroundMusic("playlist.mp3", true);
+    EXPECT_EQ(music(), "playlist.mp3 silent");
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[0], "Cannot decode sound \"slow.wav\": longer than 60 s");
+    EXPECT_EQ(log.lines()[1].rfind("Cannot decode sound \"playlist.mp3\": ", 0), 0u) << log.lines()[1];
+    EXPECT_EQ(log.lines()[2], "Cannot read sound \"huge.mp3\": too large: 33554433 bytes, more than the 32 MiB allowed");
+    EXPECT_FALSE(watch.touched()) << "a sound file opened " << recording;
+
+    audio().playEffect("minute.wav");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    audio().playBackgroundMusic("long.wav", false);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_NEAR(Mix_MusicDuration(nullptr), 90, 0.01);
+    EXPECT_EQ(log.lines().size(), 3u);
 }
 
 TEST_F(AudioDevice, AacEffectPlaysItsDecodedSamples) {

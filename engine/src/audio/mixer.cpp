@@ -34,11 +34,11 @@ const Mixer* mixer(std::string& error) {
             find(functions.CloseAudio, "Mix_CloseAudio");
             find(functions.QuerySpec, "Mix_QuerySpec");
             find(functions.AllocateChannels, "Mix_AllocateChannels");
-            find(functions.LoadWAV_RW, "Mix_LoadWAV_RW");
             find(functions.QuickLoad_RAW, "Mix_QuickLoad_RAW");
             find(functions.FreeChunk, "Mix_FreeChunk");
             find(functions.LoadMUS_RW, "Mix_LoadMUS_RW");
             find(functions.FreeMusic, "Mix_FreeMusic");
+            find(functions.HookMusic, "Mix_HookMusic");
             find(functions.MusicDuration, "Mix_MusicDuration");
             find(functions.PlayMusic, "Mix_PlayMusic");
             find(functions.HaltMusic, "Mix_HaltMusic");

@@ -17,11 +17,11 @@ struct Mixer {
     decltype(&::Mix_CloseAudio) CloseAudio;
     decltype(&::Mix_QuerySpec) QuerySpec;
     decltype(&::Mix_AllocateChannels) AllocateChannels;
-    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
     decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW;
     decltype(&::Mix_FreeChunk) FreeChunk;
     decltype(&::Mix_LoadMUS_RW) LoadMUS_RW;
     decltype(&::Mix_FreeMusic) FreeMusic;
+    decltype(&::Mix_HookMusic) HookMusic;
     decltype(&::Mix_MusicDuration) MusicDuration;
     decltype(&::Mix_PlayMusic) PlayMusic;
     decltype(&::Mix_HaltMusic) HaltMusic;
