@@ -226,9 +226,6 @@ TEST_P(AudioEitherWay, TheGamesOwnSoundsPlay) {
     EXPECT_EQ(audio().playEffect("ParticleNew.m4a"), 2u);
     EXPECT_EQ(audio().playEffect("ParticleNew.m4a"), 3u);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-    if (GetParam()) {
-        EXPECT_EQ(Mix_PlayingMusic(), 1);  // an MP3 track streams
-    }
 }
 
 // ---- On the dummy driver: what the mixer does ----
@@ -254,47 +251,6 @@ protected:
         return nullptr;
     }
 };
-
-// The files of this process open under `folder`.
-std::vector<std::string> openFilesUnder(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    const std::string inside = fs::canonical(folder).string() + "/";
-    std::vector<std::string> open;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
-        const std::string target = fs::read_symlink(entry.path(), ec).string();
-        if (!ec && target.rfind(inside, 0) == 0) open.push_back(target);
-    }
-    return open;
-}
-
-// Tracks play from the file's bytes, read once: no file stays open for programs the game starts
-// to inherit, nor for a file swapped under a playing track to change it.
-TEST_F(AudioDevice, APlayingTrackHoldsNoFileOpen) {
-    scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
-    audio().playBackgroundMusic("tune.wav", true);
-    ASSERT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_EQ(openFilesUnder(scratch.path()), std::vector<std::string>{});
-}
-
-TEST_F(AudioDevice, MusicPlaysAtTheVolumeSetBeforeIt) {
-    scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
-    scratch.write("other.wav", wavBytes({.seconds = 1.0}));
-    audio().setBackgroundMusicVolume(0.5f);
-    audio().playBackgroundMusic("tune.wav", true);
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
-
-    audio().pauseBackgroundMusic();
-    EXPECT_EQ(Mix_PausedMusic(), 1);
-    audio().resumeBackgroundMusic();
-    EXPECT_EQ(Mix_PausedMusic(), 0);
-
-    audio().setBackgroundMusicVolume(0.25f);
-    audio().playBackgroundMusic("other.wav", false);
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
-}
 
 // Peak sample of each side of the device's mixed output, read from the mixer's post-mix hook.
 class OutputMeter {
@@ -335,6 +291,56 @@ private:
     int buffers_ = 0;
     int left_ = 0, right_ = 0;
 };
+
+// The files of this process open under `folder`.
+std::vector<std::string> openFilesUnder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const std::string inside = fs::canonical(folder).string() + "/";
+    std::vector<std::string> open;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const std::string target = fs::read_symlink(entry.path(), ec).string();
+        if (!ec && target.rfind(inside, 0) == 0) open.push_back(target);
+    }
+    return open;
+}
+
+// Tracks play from the file's bytes, read once: no file stays open for programs the game starts
+// to inherit, nor for a file swapped under a playing track to change it.
+TEST_F(AudioDevice, APlayingTrackHoldsNoFileOpen) {
+    scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
+    audio().playBackgroundMusic("tune.wav", true);
+    ASSERT_EQ(music(), "tune.wav playing");
+    EXPECT_EQ(openFilesUnder(scratch.path()), std::vector<std::string>{});
+}
+
+// A steady level at the device's own rate, so that what is heard is level * volume / 128.
+std::string steadyTone(double seconds, int level) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    return wavBytes({.rate = rate, .channels = 2, .seconds = seconds, .level = static_cast<Sint16>(level), .sine = false});
+}
+
+TEST_F(AudioDevice, MusicPlaysAtTheVolumeSetBeforeIt) {
+    const int level = 16000;
+    scratch.write("tune.wav", steadyTone(1.0, level));
+    scratch.write("other.wav", steadyTone(1.0, level));
+    OutputMeter meter;
+    const auto heard = [&] { return meter.peaks().first; };
+    audio().setBackgroundMusicVolume(0.5f);
+    audio().playBackgroundMusic("tune.wav", true);
+    EXPECT_NEAR(heard(), level / 2, 0.02 * level);
+
+    audio().pauseBackgroundMusic();
+    EXPECT_EQ(heard(), 0);
+    audio().resumeBackgroundMusic();
+    EXPECT_NEAR(heard(), level / 2, 0.02 * level);
+
+    audio().setBackgroundMusicVolume(0.25f);
+    audio().playBackgroundMusic("other.wav", false);
+    EXPECT_NEAR(heard(), level / 4, 0.02 * level);
+}
 
 TEST_F(AudioDevice, EffectsVolumeAndGainScaleWhatIsHeard) {
     int rate = 0, channels = 0;
@@ -448,8 +454,10 @@ TEST_F(AudioDevice, AacMusicStreamsWithItsPauseAndVolume) {
     for (int i = 0; i < 20; ++i) audio().playEffect("loop.wav", true);
     EXPECT_EQ(Mix_Playing(-1), 20);
     if (audiotest::haveGenerated("BackgroudMusic.mp3")) {
+        audio().setEffectsVolume(0.0f);
         audio().playBackgroundMusic("BackgroudMusic.mp3", true);
-        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        EXPECT_EQ(music(), "BackgroudMusic.mp3 playing");
+        EXPECT_GT(meter.peaks().first, 100) << "the MP3 track is silent";
     }
     EXPECT_TRUE(log.lines().empty());
 }
@@ -479,9 +487,11 @@ TEST_F(AudioDevice, OddSoundFilesSayWhyAndCostLittle) {
 
     audio().playEffect("minute.wav");
     EXPECT_EQ(Mix_Playing(-1), 1);
+    OutputMeter meter;
     audio().playBackgroundMusic("long.wav", false);
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_NEAR(Mix_MusicDuration(nullptr), 90, 0.01);
+    EXPECT_EQ(music(), "long.wav playing");
+    audio().setEffectsVolume(0.0f);
+    EXPECT_GT(meter.peaks().first, 1000) << "the long track is silent";
     EXPECT_EQ(log.lines().size(), 3u);
 }
 
@@ -503,7 +513,8 @@ TEST_F(AudioDevice, AacEffectPlaysItsDecodedSamples) {
 }
 
 TEST_F(AudioDevice, ClosingKeepsTheStateAndReopeningPicksTheTrackUp) {
-    scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
+    const int level = 16000;
+    scratch.write("tune.wav", steadyTone(1.0, level));
     audio().setBackgroundMusicVolume(0.5f);
     audio().playBackgroundMusic("tune.wav", true);
     audio().pauseBackgroundMusic();
@@ -514,11 +525,10 @@ TEST_F(AudioDevice, ClosingKeepsTheStateAndReopeningPicksTheTrackUp) {
     EXPECT_EQ(audio().playEffect("tune.wav"), 1u);  // without a device, handles go on
 
     ASSERT_TRUE(audio().openDevice());
-    EXPECT_EQ(Mix_PausedMusic(), 1);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    OutputMeter meter;
+    EXPECT_EQ(meter.peaks(), std::make_pair(0, 0));  // still paused
     audio().resumeBackgroundMusic();
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_NEAR(meter.peaks().first, level / 2, 0.02 * level);
     EXPECT_EQ(audio().playEffect("tune.wav"), 2u);
 }
 

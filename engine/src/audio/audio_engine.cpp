@@ -73,9 +73,10 @@ std::string loadSound(std::string_view bytes, const audio::PcmFormat& format, So
     return {};
 }
 
-// Music that SDL2_mixer cannot stream itself (AAC): the decoder streams it into the mixer's
-// music hook, which the audio thread calls for every buffer it mixes. Pause and volume are
-// read there, so they are atomic.
+// The music: the decoder streams it into the mixer's music hook, which the audio thread calls
+// for every buffer it mixes, a piece at a time whatever the file's rate (SDL2_mixer's own
+// streaming converts a WAV at 1 Hz in pieces of gigabytes). Pause and volume are read there,
+// so they are atomic.
 struct HookedTrack {
     std::string_view bytes;  // the track's file, kept by the engine while it plays
     audio::PcmFormat format;
@@ -117,10 +118,8 @@ struct AudioEngine::Impl {
     bool device = false;
 #if GLIMMER_SOUND_DEVICE
     audio::PcmFormat format;      // the device's, once open
-    std::string musicBytes;       // the current track's file, which it plays from
-    Mix_Music* music = nullptr;   // the current track when SDL2_mixer streams it
-    SDL_RWops* musicStream = nullptr;  // what it streams from, closed after it
-    std::unique_ptr<HookedTrack> hooked;  // the current track when the decoder streams it
+    std::string musicBytes;               // the current track's file, which it plays from
+    std::unique_ptr<HookedTrack> hooked;  // the current track on the mixer's music hook
 #endif
 
     // What each mixer channel last started: the effect's handle (0: none) and gain.
@@ -192,15 +191,6 @@ struct AudioEngine::Impl {
     }
 
     void stopMusic() {
-        if (music) {
-            mix().HaltMusic();
-            mix().FreeMusic(music);
-            music = nullptr;
-        }
-        if (musicStream) {
-            SDL_RWclose(musicStream);
-            musicStream = nullptr;
-        }
         if (hooked) {
             mix().HookMusic(nullptr, nullptr);  // waits for a buffer being mixed
             hooked.reset();
@@ -209,7 +199,6 @@ struct AudioEngine::Impl {
     }
 
     // Starts the state's track on the device, from the file's bytes; false when it cannot play.
-    // SDL2_mixer streams what it knows (MP3, WAV); the decoder streams the rest (AAC).
     bool startMusic() {
         stopMusic();
         const std::string& file = *state.music;
@@ -217,28 +206,6 @@ struct AudioEngine::Impl {
         auto bytes = read(file);
         if (!bytes) return false;
         musicBytes = std::move(*bytes);
-        const int loops = loop ? -1 : 0;
-        // Loaded by content: Mix_LoadMUS would trust the extension. Streams are always closed
-        // here, never by the mixer: SDL2_mixer 2.6 leaks the stream of some files it fails to
-        // load when asked to close it.
-        if ((musicStream = SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size())))) {
-            music = mix().LoadMUS_RW(musicStream, 0);
-            if (music && mix().MusicDuration(music) == 0.0) {  // truncated to nothing
-                mix().FreeMusic(music);
-                music = nullptr;
-            }
-            if (!music) {
-                SDL_RWclose(musicStream);
-                musicStream = nullptr;
-            }
-        }
-        if (music) {
-            mix().VolumeMusic(mixerVolume(state.musicVolume));
-            if (mix().PlayMusic(music, loops) == 0) return true;
-            reportUndecodable(file, SDL_GetError());
-            stopMusic();
-            return false;
-        }
         std::string error;
         if (const audio::DecodedPcm probe = audio::decode(musicBytes, format, audio::DecodeExtent::FirstFrame); !probe.ok())
             error = probe.error;
@@ -259,7 +226,6 @@ struct AudioEngine::Impl {
     }
 
     void pauseMusic() {
-        if (music) mix().PauseMusic();
         if (hooked) hooked->paused = true;
     }
 
@@ -298,23 +264,20 @@ struct AudioEngine::Impl {
     }
 
     void resumeMusic() {
-        if (music) mix().ResumeMusic();
         if (hooked) hooked->paused = false;
     }
 
     void applyMusicVolume() {
-        mix().VolumeMusic(mixerVolume(state.musicVolume));
         if (hooked) hooked->volume = mixerVolume(state.musicVolume);
     }
 
     void haltChannel(int c) { mix().HaltChannel(c); }
 
-    // Stops every sound and puts the volumes back at their defaults on the device.
+    // Stops every sound on the device.
     void silence() {
         mix().HaltChannel(-1);
         stopMusic();
         std::fill(channels.begin(), channels.end(), Channel{});
-        mix().VolumeMusic(MIX_MAX_VOLUME);
     }
 
     bool open() {
@@ -327,7 +290,6 @@ struct AudioEngine::Impl {
             log("No sound device: %s", SDL_GetError());
             return false;
         }
-        mix().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         if (mix().OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
             log("No sound device: %s", SDL_GetError());
             mix().Quit();

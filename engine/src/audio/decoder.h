@@ -1,6 +1,6 @@
-// Decoding sound file bytes to raw PCM with libavformat/libavcodec/libswresample: every effect,
-// the music SDL2_mixer cannot stream itself (AAC in ".m4a"), and checking files when no device
-// is open. libav is loaded with the module libglimmerparlor-aac.so at the first decode, not at
+// Decoding sound file bytes to raw PCM with libavformat/libavcodec/libswresample: every effect
+// and every track the game plays (SDL2_mixer only mixes), and checking files when no device is
+// open. libav is loaded with the module libglimmerparlor-aac.so at the first decode, not at
 // start-up.
 //
 // The decoder reads only the bytes it is given, through an I/O context of its own, and knows
