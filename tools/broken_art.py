@@ -12,6 +12,13 @@ run ends with status 0 and no sanitizer report within its time limit, the log na
 damaged file in one line a run, and the peak memory stays within a bound of the intact
 tour's.
 
+Headless, sounds are only looked up and tried, never decoded for a device. So the tool then
+plays the title and level select in a window (SDL's offscreen video and dummy audio drivers, in
+real time: a few seconds a run) over art sets whose music and effects are odd files: too large,
+a WAV at 1 Hz (hours of sound in a few kilobytes), a playlist naming a file outside the folder
+or the track itself a thousand times, a long track. The same checks hold, with a bound on
+memory of its own.
+
 Where the scripts aim at a picture by name (`tap @PICTURE`), the damaged tours aim at the point
 where the intact tour found it; pictures under the points the tour touches (buttons, tools, the
 panels that carry them) stay whole, so that the tour still reaches every screen and treatment
@@ -131,6 +138,36 @@ PLIST_DAMAGE = {
     "truncated": lambda t, r: t[:len(t) // 2],
     "no property list": lambda t, r: "\x00\x01garbage" * 50,
 }
+
+
+def wav(rate, seconds, level=8000):
+    """A 16-bit mono PCM WAV file: a steady tone's square wave."""
+    frames = int(rate * seconds)
+    data = b"".join(struct.pack("<h", level if (i // 20) % 2 else -level) for i in range(frames))
+    return (b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " +
+            struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16) + b"data" + struct.pack("<I", len(data)) + data)
+
+
+# Odd sound files for the window's tour: each (data, other files it needs) from the file's own
+# bytes and the folder it lies in. A playlist names a file outside the art set by its full
+# path and by a path from the file.
+def hls_playlist(d, folder, name, target):
+    return ("#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n%s\n#EXTINF:10,\n../outside/%s\n#EXT-X-ENDLIST\n"
+            % (target, os.path.basename(target))).encode()
+
+
+ODD_SOUNDS = {
+    "too large": None,   # a sparse file past the 32 MiB every sound may have
+    "1 Hz WAV": lambda d, folder, name, target: wav(1, 16000),
+    "a playlist of a file outside": hls_playlist,
+    "a playlist of itself 1000 times": lambda d, folder, name, target: (
+        "#EXTM3U\n#EXT-X-TARGETDURATION:10\n" + "#EXTINF:10,\n%s\n" % name * 1000 + "#EXT-X-ENDLIST\n").encode(),
+    "a 90 s track": lambda d, folder, name, target: wav(8000, 90),
+}
+# An effect is decoded whole, up to 60 s: a longer one is refused. Music streams, so a long
+# track plays, at any rate, and says nothing.
+ODD_LOGGED = {("music", "1 Hz WAV"): False, ("music", "a 90 s track"): False, ("effect", "a 90 s track"): True}
+WINDOW_TOUR = "wait 4\ntap @mainscreen_Play-Button.png\nwait 1.5\nkey back\nwait 1\n"
 
 
 # What the log must name for a damage, where that is not the file: a sound cut short may still
@@ -316,6 +353,84 @@ def used_files(out, traces):
     return names
 
 
+def window_sounds(exe, assets, out, timeout, jobs):
+    """The title and level select in a window over art sets with odd sounds; returns (problems,
+    count of odd files tried, the peak memory of each kind's run as text, the intact run's peak
+    KB)."""
+    env = sanitizer_env()
+    env.update(SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+
+    def tour(folder, name):
+        run_dir = os.path.join(out, name)
+        os.makedirs(run_dir, exist_ok=True)
+        script, log, trace = (os.path.join(run_dir, n) for n in ("tour.script", "log.txt", "trace.txt"))
+        with open(script, "w") as f:
+            f.write(WINDOW_TOUR)
+        cmd = [exe, "--seed", "1", "--assets", folder, "--script", script, "--log", log, "--trace", trace,
+               "--data-dir", os.path.join(run_dir, "data")]
+        with open(os.path.join(run_dir, "stderr.txt"), "w+") as err:
+            status, kb, hung = run(cmd, env, err, timeout)
+            err.seek(0)
+            text_err = err.read()
+        problems = []
+        if hung:
+            problems.append("%s: no end within %d s (a hang)" % (name, timeout))
+        elif status != 0 or SANITIZER_REPORT.search(text_err):
+            problems.append("%s: status %s%s; replay: SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy %s" % (
+                name, status, ", a sanitizer report" if SANITIZER_REPORT.search(text_err) else "", " ".join(cmd)))
+        return problems, read(log), read(trace), kb
+
+    problems, _, trace, intact_peak = tour(assets, "intact")
+    if problems:
+        return problems, 0, "-", intact_peak
+    music = sorted(set(re.findall(r"music play (.+?\.(?:mp3|m4a|wav)) ", trace)))
+    effects = sorted(set(re.findall(r"effect play (.+?\.(?:mp3|m4a|wav)) ->", trace)) - set(music))
+    if not music or not effects:
+        return ["the window's tour played no music or no effect: %s" % trace], 0, "-", intact_peak
+    outside = os.path.join(out, "outside")
+    os.makedirs(outside, exist_ok=True)
+    target = os.path.join(outside, "private-recording.mp3")
+    shutil.copy(os.path.join(assets, music[0]), target)
+    limit = 2 * intact_peak + 256 * 1024
+
+    def variant(kind):
+        folder = os.path.join(out, kind.replace(" ", "-"), "assets")
+        shutil.copytree(assets, folder)
+        os.makedirs(os.path.join(os.path.dirname(folder), "outside"), exist_ok=True)
+        shutil.copy(target, os.path.join(os.path.dirname(folder), "outside"))
+        expected = {}
+        for role, names in (("music", music), ("effect", effects)):
+            for n in names:
+                path = os.path.join(folder, n)
+                if ODD_SOUNDS[kind] is None:
+                    with open(path, "wb") as f:
+                        f.truncate((32 << 20) + 1)
+                else:
+                    with open(path, "rb") as f:
+                        data = ODD_SOUNDS[kind](f.read(), folder, n, target)
+                    with open(path, "wb") as f:
+                        f.write(data)
+                expected[n] = ODD_LOGGED.get((role, kind), True)
+        found, logs, _, peak = tour(folder, os.path.join(kind.replace(" ", "-"), "run"))
+        for n, logged in sorted(expected.items()):
+            lines = [line for line in logs.splitlines() if '"%s"' % n in line]
+            if logged and len(lines) != 1:
+                found.append("%s (%s): %d log lines name it, not one" % (n, kind, len(lines)))
+            if not logged and lines:
+                found.append("%s (%s) plays, yet the log says: %s" % (n, kind, lines[0]))
+        if peak > limit:
+            found.append("%s: peak memory %.0f MB, above the bound of %.0f MB" % (kind, peak / 1024, limit / 1024))
+        return found, len(expected), peak
+
+    tried, peaks = 0, []
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        for kind, (found, count, peak) in zip(ODD_SOUNDS, pool.map(variant, ODD_SOUNDS)):
+            problems += found
+            tried += count
+            peaks.append("%s %.0f MB" % (kind, peak / 1024))
+    return problems, tried, ", ".join(peaks), intact_peak
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--exe", required=True)
@@ -325,6 +440,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--timeout", type=int, default=120)
     ap.add_argument("--out", default="out/broken-art")
+    ap.add_argument("--no-window", action="store_true", help="leave out the sound tour in a window")
     a = ap.parse_args()
     shutil.rmtree(a.out, ignore_errors=True)
     intact = os.path.join(a.out, "intact")
@@ -377,7 +493,16 @@ def main():
           " (intact tour %.0f MB)" % (a.variants, tried, len(kinds), "%d variants FAILED" % failed if failed
                                       else "no crash or hang, every bad file logged in one line a run",
                                       peak_all / 1024, intact_peak / 1024))
-    return 1 if failed else 0
+    if a.no_window:
+        return 1 if failed else 0
+    problems, tried, peak, intact_peak = window_sounds(a.exe, a.assets, os.path.join(a.out, "window-sounds"),
+                                                      a.timeout, a.jobs)
+    for p in problems:
+        print("broken art: window sounds: " + p)
+    print("broken art: window sounds: %d kinds, %d odd sound files played, %s; peak memory: %s (intact %.0f MB)"
+          % (len(ODD_SOUNDS), tried, "FAILED" if problems else "no crash or hang, each logged as it should be",
+             peak, intact_peak / 1024))
+    return 1 if failed or problems else 0
 
 
 if __name__ == "__main__":

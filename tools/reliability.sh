@@ -3,7 +3,8 @@
 #   - a sanitizer build of the executable (build-asan: AddressSanitizer, UndefinedBehaviorSanitizer
 #     and LeakSanitizer);
 #   - the monkey: seeded random play over the whole game under that build;
-#   - the broken-art tour: every screen and treatment over damaged copies of the art set;
+#   - the broken-art tour: every screen and treatment over damaged copies of the art set, then
+#     odd sound files played in a window (offscreen video, dummy audio);
 #   - launches as an unprivileged user with files the player cannot read or write;
 #   - settings durability: a thousand SIGKILLs while the sound setting flips and flushes;
 #   - sound levels: a short tour in a window under Xvfb, the mixer's output recorded by SDL's

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/trace.h"
+#include "decoder.h"
 #include "sound_files.h"
 
 #include <SDL_mixer.h>
@@ -225,9 +226,6 @@ TEST_P(AudioEitherWay, TheGamesOwnSoundsPlay) {
     EXPECT_EQ(audio().playEffect("ParticleNew.m4a"), 2u);
     EXPECT_EQ(audio().playEffect("ParticleNew.m4a"), 3u);
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-    if (GetParam()) {
-        EXPECT_EQ(Mix_PlayingMusic(), 1);  // an MP3 track streams
-    }
 }
 
 // ---- On the dummy driver: what the mixer does ----
@@ -253,54 +251,6 @@ protected:
         return nullptr;
     }
 };
-
-// Whether every open file of this process under `folder` is closed on exec (and at least one is open).
-::testing::AssertionResult openAndClosedOnExec(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    const std::string inside = fs::canonical(folder).string() + "/";
-    int open = 0;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
-        const std::string target = fs::read_symlink(entry.path(), ec).string();
-        if (ec || target.rfind(inside, 0) != 0) continue;
-        ++open;
-        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
-        for (std::string key; info >> key;) {
-            std::string value;
-            info >> value;
-            if (key == "flags:" && !(std::stol(value, nullptr, 8) & O_CLOEXEC))
-                return ::testing::AssertionFailure() << target << " would be inherited";
-        }
-    }
-    if (open == 0) return ::testing::AssertionFailure() << "nothing open in " << folder;
-    return ::testing::AssertionSuccess();
-}
-
-TEST_F(AudioDevice, AStreamingTrackIsNotInheritedByProgramsTheGameStarts) {
-    scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
-    audio().playBackgroundMusic("tune.wav", true);
-    ASSERT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_TRUE(openAndClosedOnExec(scratch.path()));
-}
-
-TEST_F(AudioDevice, MusicPlaysAtTheVolumeSetBeforeIt) {
-    scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
-    scratch.write("other.wav", wavBytes({.seconds = 1.0}));
-    audio().setBackgroundMusicVolume(0.5f);
-    audio().playBackgroundMusic("tune.wav", true);
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
-
-    audio().pauseBackgroundMusic();
-    EXPECT_EQ(Mix_PausedMusic(), 1);
-    audio().resumeBackgroundMusic();
-    EXPECT_EQ(Mix_PausedMusic(), 0);
-
-    audio().setBackgroundMusicVolume(0.25f);
-    audio().playBackgroundMusic("other.wav", false);
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
-}
 
 // Peak sample of each side of the device's mixed output, read from the mixer's post-mix hook.
 class OutputMeter {
@@ -341,6 +291,56 @@ private:
     int buffers_ = 0;
     int left_ = 0, right_ = 0;
 };
+
+// The files of this process open under `folder`.
+std::vector<std::string> openFilesUnder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const std::string inside = fs::canonical(folder).string() + "/";
+    std::vector<std::string> open;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        const std::string target = fs::read_symlink(entry.path(), ec).string();
+        if (!ec && target.rfind(inside, 0) == 0) open.push_back(target);
+    }
+    return open;
+}
+
+// Tracks play from the file's bytes, read once: no file stays open for programs the game starts
+// to inherit, nor for a file swapped under a playing track to change it.
+TEST_F(AudioDevice, APlayingTrackHoldsNoFileOpen) {
+    scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
+    audio().playBackgroundMusic("tune.wav", true);
+    ASSERT_EQ(music(), "tune.wav playing");
+    EXPECT_EQ(openFilesUnder(scratch.path()), std::vector<std::string>{});
+}
+
+// A steady level at the device's own rate, so that what is heard is level * volume / 128.
+std::string steadyTone(double seconds, int level) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    return wavBytes({.rate = rate, .channels = 2, .seconds = seconds, .level = static_cast<Sint16>(level), .sine = false});
+}
+
+TEST_F(AudioDevice, MusicPlaysAtTheVolumeSetBeforeIt) {
+    const int level = 16000;
+    scratch.write("tune.wav", steadyTone(1.0, level));
+    scratch.write("other.wav", steadyTone(1.0, level));
+    OutputMeter meter;
+    const auto heard = [&] { return meter.peaks().first; };
+    audio().setBackgroundMusicVolume(0.5f);
+    audio().playBackgroundMusic("tune.wav", true);
+    EXPECT_NEAR(heard(), level / 2, 0.02 * level);
+
+    audio().pauseBackgroundMusic();
+    EXPECT_EQ(heard(), 0);
+    audio().resumeBackgroundMusic();
+    EXPECT_NEAR(heard(), level / 2, 0.02 * level);
+
+    audio().setBackgroundMusicVolume(0.25f);
+    audio().playBackgroundMusic("other.wav", false);
+    EXPECT_NEAR(heard(), level / 4, 0.02 * level);
+}
 
 TEST_F(AudioDevice, EffectsVolumeAndGainScaleWhatIsHeard) {
     int rate = 0, channels = 0;
@@ -421,35 +421,78 @@ TEST_F(AudioDevice, EachFileIsDecodedOnceAndManyEffectsPlayTogether) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
-TEST_F(AudioDevice, AacMusicPlaysOnAChannelOfItsOwn) {
+// SDL2_mixer cannot stream AAC: the decoder streams it into the mixer, with the music's
+// pause and volume, looping past its end, on no channel that effects use.
+TEST_F(AudioDevice, AacMusicStreamsWithItsPauseAndVolume) {
     REQUIRE_GENERATED("ParticleNew.m4a");
     scratch.write("loop.wav", wavBytes({.seconds = 0.5}));
-    audio().setBackgroundMusicVolume(0.5f);
+    OutputMeter meter;
     audio().playBackgroundMusic("ParticleNew.m4a", true);
     EXPECT_EQ(music(), "ParticleNew.m4a playing");
-    EXPECT_EQ(Mix_PlayingMusic(), 0);  // SDL2_mixer cannot stream AAC...
-    ASSERT_EQ(Mix_Playing(0), 1);      // ...so its decoded samples loop on channel 0
-    const Mix_Chunk* track = Mix_GetChunk(0);
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    const int full = meter.peaks().first;
+    EXPECT_GT(full, 100) << "the track is silent";
 
+    audio().setBackgroundMusicVolume(0.0f);
+    EXPECT_EQ(meter.peaks(), std::make_pair(0, 0));
+    audio().setBackgroundMusicVolume(1.0f);
     audio().pauseBackgroundMusic();
-    EXPECT_EQ(Mix_Paused(0), 1);
+    EXPECT_EQ(meter.peaks(), std::make_pair(0, 0));
     audio().resumeBackgroundMusic();
-    EXPECT_EQ(Mix_Paused(0), 0);
 
-    // Effects never take the track's channel, and their volume is not the track's.
+    // Still heard after its own length has gone by: it loops.
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const std::string bytes = testsupport::readFile(audiotest::generatedFolder() + "/ParticleNew.m4a");
+    const auto decoded = engine::audio::decode(bytes, {rate, channels, format}, engine::audio::DecodeExtent::Whole);
+    std::this_thread::sleep_for(std::chrono::duration<double>(
+        static_cast<double>(decoded.samples.size()) / (rate * channels * 2) + 0.2));
+    EXPECT_GT(meter.peaks().first, 100) << "the track did not loop";
+
+    // Effects play beside it; an MP3 track replaces it on the mixer's own music stream.
     for (int i = 0; i < 20; ++i) audio().playEffect("loop.wav", true);
-    audio().setEffectsVolume(0.0f);
-    EXPECT_EQ(Mix_GetChunk(0), track);
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
-
-    // An MP3 track replaces it on the mixer's music stream.
+    EXPECT_EQ(Mix_Playing(-1), 20);
     if (audiotest::haveGenerated("BackgroudMusic.mp3")) {
+        audio().setEffectsVolume(0.0f);
         audio().playBackgroundMusic("BackgroudMusic.mp3", true);
-        EXPECT_EQ(Mix_Playing(0), 0);
-        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        EXPECT_EQ(music(), "BackgroudMusic.mp3 playing");
+        EXPECT_GT(meter.peaks().first, 100) << "the MP3 track is silent";
     }
     EXPECT_TRUE(log.lines().empty());
+}
+
+// Sound files that once froze the game or reached outside the asset folder: each says why in one
+// line naming it and plays nothing, while a long track still plays whole.
+TEST_F(AudioDevice, OddSoundFilesSayWhyAndCostLittle) {
+    audiotest::ScratchFolder outside;
+    const std::string recording = outside.write("private-recording.wav", wavBytes({}));
+    const audiotest::OpenWatch watch(recording);
+    scratch.write("slow.wav", wavBytes({.rate = 1, .seconds = 16000}));  // 32 KB: four and a half hours
+    scratch.write("playlist.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + recording + "\n#EXT-X-ENDLIST\n");
+    scratch.write("huge.mp3", "");
+    std::filesystem::resize_file(scratch / "huge.mp3", engine::AudioEngine::kMaxFileBytes + 1);
+    scratch.write("minute.wav", wavBytes({.rate = 8000, .seconds = 59}));
+    scratch.write("long.wav", wavBytes({.rate = 8000, .seconds = 90}));
+
+    for (const char* effect : {"slow.wav", "playlist.mp3", "huge.mp3"}) audio().playEffect(effect);
+    audio().playBackgroundMusic("playlist.mp3", true);
+    EXPECT_EQ(music(), "playlist.mp3 silent");
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_EQ(log.lines()[0], "Cannot decode sound \"slow.wav\": longer than 60 s");
+    EXPECT_EQ(log.lines()[1].rfind("Cannot decode sound \"playlist.mp3\": ", 0), 0u) << log.lines()[1];
+    EXPECT_EQ(log.lines()[2], "Cannot read sound \"huge.mp3\": too large: 33554433 bytes, more than the 32 MiB allowed");
+    EXPECT_FALSE(watch.touched()) << "a sound file opened " << recording;
+
+    audio().playEffect("minute.wav");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    OutputMeter meter;
+    audio().playBackgroundMusic("long.wav", false);
+    EXPECT_EQ(music(), "long.wav playing");
+    audio().setEffectsVolume(0.0f);
+    EXPECT_GT(meter.peaks().first, 1000) << "the long track is silent";
+    EXPECT_EQ(log.lines().size(), 3u);
 }
 
 TEST_F(AudioDevice, AacEffectPlaysItsDecodedSamples) {
@@ -470,7 +513,8 @@ TEST_F(AudioDevice, AacEffectPlaysItsDecodedSamples) {
 }
 
 TEST_F(AudioDevice, ClosingKeepsTheStateAndReopeningPicksTheTrackUp) {
-    scratch.write("tune.wav", wavBytes({.seconds = 1.0}));
+    const int level = 16000;
+    scratch.write("tune.wav", steadyTone(1.0, level));
     audio().setBackgroundMusicVolume(0.5f);
     audio().playBackgroundMusic("tune.wav", true);
     audio().pauseBackgroundMusic();
@@ -481,11 +525,10 @@ TEST_F(AudioDevice, ClosingKeepsTheStateAndReopeningPicksTheTrackUp) {
     EXPECT_EQ(audio().playEffect("tune.wav"), 1u);  // without a device, handles go on
 
     ASSERT_TRUE(audio().openDevice());
-    EXPECT_EQ(Mix_PausedMusic(), 1);
-    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    OutputMeter meter;
+    EXPECT_EQ(meter.peaks(), std::make_pair(0, 0));  // still paused
     audio().resumeBackgroundMusic();
-    EXPECT_EQ(Mix_PlayingMusic(), 1);
-    EXPECT_EQ(Mix_PausedMusic(), 0);
+    EXPECT_NEAR(meter.peaks().first, level / 2, 0.02 * level);
     EXPECT_EQ(audio().playEffect("tune.wav"), 2u);
 }
 

@@ -1,6 +1,8 @@
 #include "sound_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <numbers>
@@ -48,6 +50,20 @@ std::string wavBytes(const WavSpec& spec) {
     out += "data";
     put32(out, static_cast<std::uint32_t>(samples.size()));
     return out + samples;
+}
+
+OpenWatch::OpenWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ < 0 || inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_ACCESS) < 0)
+        ADD_FAILURE() << "cannot watch " << path;
+}
+
+OpenWatch::~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool OpenWatch::touched() const {
+    char events[4096];
+    return ::read(fd_, events, sizeof events) > 0;
 }
 
 std::string generatedFolder() { return GLIMMER_TEST_ASSET_DIR; }

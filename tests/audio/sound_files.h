@@ -25,6 +25,19 @@ std::string wavSamples(const WavSpec& spec);
 
 using ScratchFolder = testsupport::ScratchFolder;
 
+// Notes whether anything in this process opens or reads the file at `path` while it lives.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& path);
+    ~OpenWatch();
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool touched() const;
+
+private:
+    int fd_;
+};
+
 // The folder the build generates the game's sounds into.
 std::string generatedFolder();
 // Whether the generated sound `name` exists. Where the build generates sounds, a missing one

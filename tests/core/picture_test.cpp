@@ -3,6 +3,10 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +104,55 @@ TEST_F(Pictures, PicturesDecodedAheadLoadAsTheyWouldAndReportFailuresWhenAskedFo
     Sprite::create("junk.png");
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("Cannot decode picture \"junk.png\""), std::string::npos) << log.lines()[0];
+}
+
+// Looks at files as an unprivileged user on this thread and the threads it starts meanwhile (a
+// decode-ahead worker), so that a file of mode 000 is unreadable also when the tests run as root.
+class AsAnotherUser {
+public:
+    AsAnotherUser() : root_(::geteuid() == 0) {
+        if (root_) ::setfsuid(65534);
+    }
+    ~AsAnotherUser() {
+        if (root_) ::setfsuid(0);
+    }
+
+private:
+    bool root_;
+};
+
+// A picture that cannot be read says so and why, naming it, whether the cache reads it itself
+// (headless) or the decode-ahead worker did (in a window); one too large is refused unread.
+TEST_F(Pictures, PicturesThatCannotBeReadSayWhyOnBothPaths) {
+    writePicture("locked.png", 8, 8, false);
+    fs::permissions(dir / "locked.png", fs::perms::none);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    const std::string huge = (dir / "huge.png").string();
+    testsupport::writeFile(huge, "");
+    ASSERT_EQ(::truncate(huge.c_str(), std::int64_t{4} << 30), 0);  // sparse: 4 GiB, nothing on the disk
+    const std::vector<std::string> expected = {
+        "Cannot read picture \"locked.png\": Permission denied",
+        "Cannot read picture \"huge.png\": too large: 4294967296 bytes, more than the 64 MiB allowed"};
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "loaded at once");
+        TextureCache::shared().clear();
+        log.clear();
+        {
+            AsAnotherUser other;
+            if (ahead) TextureCache::shared().preloadSearchFolders();
+            for (const char* name : {"locked.png", "huge.png"}) {
+                EXPECT_EQ(Sprite::create(name)->getContentSize(), Size(0, 0)) << name;
+                Sprite::create(name);
+            }
+        }
+        EXPECT_EQ(log.lines(), expected);
+    }
+    // One byte over a limit is too large; the limit itself is not.
+    testsupport::writeFile(dir / "ten.png", "0123456789");
+    EXPECT_EQ(files::readAll("ten.png", 10).bytes, "0123456789");
+    EXPECT_EQ(files::readAll("ten.png", 9).problem, "too large: 10 bytes, more than the 9 bytes allowed");
+    EXPECT_EQ(files::readAll("absent.png", 9).problem, "");
 }
 
 TEST_F(Pictures, PixelsLetGoAreDecodedAgainFromTheFileOnlyForFilePictures) {
@@ -266,7 +319,7 @@ TEST_F(Pictures, NamesLeadingOutOfTheAssetFolderAreRefused) {
         EXPECT_EQ(Sprite::create(name)->getContentSize(), Size(0, 0)) << name;
         ASSERT_FALSE(log.lines().empty()) << name;
         EXPECT_EQ(log.lines()[0], "Refused asset name \"" + name + "\": it leads outside the asset folder");
-        EXPECT_FALSE(files::readAll(name).has_value()) << name;
+        EXPECT_FALSE(files::readAll(name, 1024).bytes) << name;
     }
     EXPECT_EQ(Sprite::create("sub/inside.png")->getContentSize(), Size(8, 8));
 }
@@ -280,7 +333,7 @@ TEST_F(Pictures, PictureNamesListEachFolderInOrderAndTheFirstFolderWins) {
     files::setSearchPaths({dir.string(), second.path().string(), (dir / "missing").string()});
     EXPECT_EQ(files::namesWithExtensions({".png", ".jpg", ".jpeg"}),
               (std::vector<std::string>{"A.JPG", "b.png", "c.jpeg", "a.png", "z.jpg"}));
-    EXPECT_EQ(*files::readAll("b.png"), "x");
+    EXPECT_EQ(files::readAll("b.png", 1024).bytes, "x");
 }
 
 }  // namespace

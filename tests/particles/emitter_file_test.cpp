@@ -1,6 +1,8 @@
 // Reading emitters from property lists: the keys, the embedded pictures, and bad files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <zlib.h>
 
 extern "C" {
@@ -209,7 +211,11 @@ TEST_F(ParticleFile, MissingAndMalformedFilesLogOnceAndNeverEmit) {
         {"nested.plist", "<plist><dict><key>angle</key><dict/></dict></plist>", "key \"angle\" is not a number"},
         {"type.plist", "<plist><dict><key>emitterType</key><integer>3</integer></dict></plist>",
          "unknown emitterType 3"},
+        // Refused from its size, unread: a property list is a few kilobytes.
+        {"huge.plist", nullptr, "Cannot read particle file \"huge.plist\": too large: 8388609 bytes, more than the 8 MiB allowed"},
     };
+    write("huge.plist", "");
+    std::filesystem::resize_file(scratch / "huge.plist", particles::kMaxFileBytes + 1);
     for (const auto& c : cases) {
         log.clear();
         if (c.text) write(c.file, c.text);

@@ -2,9 +2,12 @@
 //
 // Volumes belong to the engine, not to a track: music started later plays at the music volume
 // set before, and the effects volume applies to effects already playing and to later ones.
-// A sound that is missing or cannot be decoded logs one line naming the file (once per file)
-// and plays nothing. Every format the game names plays (MP3, M4A/AAC, WAV, OGG): files are
-// recognised by content, not by name, and each is decoded once and kept.
+// A sound that is missing, cannot be read (larger than kMaxFileBytes, no permission) or cannot
+// be decoded logs one line naming the file and saying why (once per file) and plays nothing.
+// The formats the art set uses play (MP3, M4A/AAC, WAV), recognised by content, not by name,
+// from the file's bytes: nothing a file names (a playlist's entries) is ever opened. An effect
+// is decoded once and kept, up to kMaxEffectSeconds of sound (a longer one is refused); music
+// is decoded as it plays, so a track of any length plays whole.
 //
 // The engine keeps its state (what plays, paused, volumes, effect handles) whether or not a
 // sound device is open, so a headless run reports what a windowed run would play. Without a
@@ -16,6 +19,7 @@
 // not thread-safe.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +28,12 @@ namespace engine {
 
 class AudioEngine {
 public:
+    // The largest sound file read (32 MiB, far above any real sound): a larger one is refused
+    // from its size, unread.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{32} << 20;
+    // The longest effect decoded, in seconds (an effect is held decoded: 60 s are 10 MiB).
+    static constexpr double kMaxEffectSeconds = 60;
+
     static AudioEngine& shared();
 
     // Opens the sound device (SDL audio subsystem + SDL2_mixer, 44.1 kHz stereo). A track the

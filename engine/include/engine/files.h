@@ -7,6 +7,7 @@
 // while the search folders are replaced; searchPaths() belongs to the thread that sets them.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -35,8 +36,22 @@ void useAssetManager(AAssetManager* manager);
 // folders: an absolute name or one with a ".." step.
 std::optional<std::string> fullPathFor(const std::string& name);
 
-// The whole content of `name` (looked up as above); nothing when it is missing or unreadable.
-std::optional<std::string> readAll(const std::string& name);
+// What reading an asset gave: its bytes, or why there are none.
+struct ReadResult {
+    std::optional<std::string> bytes;
+    // Without bytes: empty when the asset does not exist (or its name was refused), otherwise
+    // why it could not be read ("too large: ...", "Permission denied", "out of memory").
+    std::string problem;
+
+    // The log line for a read that gave no bytes, about an asset of `kind` ("picture"):
+    // `Cannot find KIND "NAME"` or `Cannot read KIND "NAME": PROBLEM`.
+    std::string failure(std::string_view kind, const std::string& name) const;
+};
+
+// The whole content of `name` (looked up as above). A file larger than `maxBytes` is refused
+// from its size before anything is read ("too large"), so a huge or sparse file costs nothing;
+// a failed allocation is a problem like any other, never an exception.
+ReadResult readAll(const std::string& name, std::size_t maxBytes);
 
 // The names of the assets whose extension is one of `extensions` (lower case with the dot, such
 // as ".png"; file names compare without case), each name once as lookups find it: the first

@@ -1,6 +1,7 @@
 // Decoded pictures and the cache that loads each picture file once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +22,9 @@ public:
     // few bytes claiming a huge size cost nothing.
     static constexpr int kMaxSide = 8192;
     static constexpr long long kMaxPixels = 4096LL * 4096LL;
+    // The largest picture file read (64 MiB, far above any real picture): a larger one is
+    // refused from its size, unread.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
     // A texture over pixels already decoded (width × height × 4 bytes).
     static Texture* createWithPixels(std::string name, int width, int height,
@@ -57,8 +61,9 @@ private:
 
 // Pictures by file name, found through the asset search paths and decoded with libpng and
 // libjpeg.
-// A file that is missing or cannot be decoded logs one line naming it (once) and yields null,
-// which sprites show as an empty picture of size 0.
+// A file that is missing, cannot be read (too large, no permission) or cannot be decoded logs
+// one line naming it and saying why (once) and yields null, which sprites show as an empty
+// picture of size 0.
 //
 // Pictures can be decoded ahead: preloadSearchFolders() decodes every picture of the search
 // folders on a worker thread of its own, so that a screen's first frame finds its pictures

@@ -15,10 +15,12 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -27,10 +29,6 @@ namespace engine {
 namespace {
 
 float unitRange(float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; }  // NaN -> 0
-
-// Music that SDL2_mixer cannot stream (AAC) plays as a decoded chunk on this channel, which
-// effects never use.
-constexpr int kMusicChannel = 0;
 
 template <typename Build>
 void traceLine(Build build) {
@@ -50,8 +48,8 @@ constexpr int kInitialChannels = 16;
 int mixerVolume(float v) { return static_cast<int>(std::lround(unitRange(v) * MIX_MAX_VOLUME)); }
 Uint8 panLevel(float side) { return static_cast<Uint8>(std::lround(unitRange(side) * 255.0f)); }
 
-// One decoded file, ready to mix. `pcm` holds the samples when libav decoded them: the chunk
-// points into it, so it is freed after the chunk.
+// One effect decoded (by libav, at most kMaxEffectSeconds of it), ready to mix: the chunk points
+// into `pcm`, so it is freed after the chunk.
 struct Sound {
     Mix_Chunk* chunk = nullptr;
     std::vector<std::uint8_t> pcm;
@@ -64,34 +62,51 @@ struct Sound {
     }
 };
 
-// A stream over the file at `path`, closed on exec so that programs the game starts do not
-// inherit a playing track. Streams are always closed here, never by the mixer: SDL2_mixer 2.6
-// leaks the stream of some files it fails to load when asked to close it.
-SDL_RWops* openStream(const std::string& path) { return SDL_RWFromFile(path.c_str(), "rbe"); }
-
-// Fills `sound` from the file at `path`: SDL2_mixer first (it knows WAV, OGG, MP3, FLAC...),
-// then libav in the device's format for what SDL2_mixer cannot read (AAC). Returns the error.
-std::string loadSound(const std::string& path, const audio::PcmFormat& format, Sound& sound) {
-    if (SDL_RWops* rw = openStream(path)) {
-        Mix_Chunk* chunk = mix().LoadWAV_RW(rw, 0);
-        SDL_RWclose(rw);
-        if (chunk) {
-            // A truncated file can "load" with no samples at all.
-            if (chunk->alen > 0) {
-                sound.chunk = chunk;
-                return {};
-            }
-            mix().FreeChunk(chunk);
-        }
-    }
-    audio::DecodedPcm decoded = audio::decodeFile(path, format);
+// Fills `sound` from the file's bytes in the device's format. Returns the error.
+std::string loadSound(std::string_view bytes, const audio::PcmFormat& format, Sound& sound) {
+    audio::DecodedPcm decoded =
+        audio::decode(bytes, format, audio::DecodeExtent::Whole, AudioEngine::kMaxEffectSeconds);
     if (!decoded.ok()) return decoded.error;
-    if (decoded.samples.size() > std::numeric_limits<Uint32>::max()) return "too long";
     sound.pcm = std::move(decoded.samples);
     sound.chunk = mix().QuickLoad_RAW(sound.pcm.data(), static_cast<Uint32>(sound.pcm.size()));
     if (!sound.chunk) return SDL_GetError();
     return {};
 }
+
+// The music: the decoder streams it into the mixer's music hook, which the audio thread calls
+// for every buffer it mixes, a piece at a time whatever the file's rate (SDL2_mixer's own
+// streaming converts a WAV at 1 Hz in pieces of gigabytes). Pause and volume are read there,
+// so they are atomic.
+struct HookedTrack {
+    std::string_view bytes;  // the track's file, kept by the engine while it plays
+    audio::PcmFormat format;
+    bool loop = false;
+    std::unique_ptr<audio::PcmStream> stream;
+    std::vector<Uint8> buffer;
+    std::atomic<bool> paused{false};
+    std::atomic<int> volume{MIX_MAX_VOLUME};
+    bool ended = false;
+
+    // Mixes the next `size` bytes of the track into `out` (the audio thread).
+    static void fill(void* self, Uint8* out, int size) {
+        auto& t = *static_cast<HookedTrack*>(self);
+        if (t.paused || t.ended || size <= 0) return;
+        t.buffer.resize(static_cast<std::size_t>(size));
+        std::size_t got = 0;
+        bool reopened = false;
+        while (got < t.buffer.size() && !t.ended) {
+            const std::size_t n = t.stream->read(t.buffer.data() + got, t.buffer.size() - got);
+            got += n;
+            if (got == t.buffer.size()) break;
+            // The end of the track: once more from its start when it loops, unless the start
+            // gives nothing at all.
+            std::string error;
+            t.ended = !t.loop || (reopened && n == 0) || !(t.stream = audio::PcmStream::open(t.bytes, t.format, error));
+            reopened = true;
+        }
+        SDL_MixAudioFormat(out, t.buffer.data(), t.format.sdlFormat, static_cast<Uint32>(got), t.volume);
+    }
+};
 #endif
 
 }  // namespace
@@ -103,9 +118,8 @@ struct AudioEngine::Impl {
     bool device = false;
 #if GLIMMER_SOUND_DEVICE
     audio::PcmFormat format;      // the device's, once open
-    Mix_Music* music = nullptr;   // the current track when SDL2_mixer streams it
-    SDL_RWops* musicStream = nullptr;  // what it streams from, closed after it
-    bool musicOnChannel = false;  // the current track plays on kMusicChannel instead
+    std::string musicBytes;               // the current track's file, which it plays from
+    std::unique_ptr<HookedTrack> hooked;  // the current track on the mixer's music hook
 #endif
 
     // What each mixer channel last started: the effect's handle (0: none) and gain.
@@ -124,11 +138,11 @@ struct AudioEngine::Impl {
 
     ~Impl() { close(); }
 
-    // The full path of `file`, or nothing (logged once) when no search folder holds it.
-    std::optional<std::string> locate(const std::string& file) {
-        auto path = files::fullPathFor(file);
-        if (!path && unplayable.insert(file).second) log("Cannot find sound \"%s\"", file.c_str());
-        return path;
+    // The bytes of `file`, or nothing (logged once) when it is missing or cannot be read.
+    std::optional<std::string> read(const std::string& file) {
+        files::ReadResult r = files::readAll(file, kMaxFileBytes);
+        if (!r.bytes && unplayable.insert(file).second) log("%s", r.failure("sound", file).c_str());
+        return std::move(r.bytes);
     }
 
     void reportUndecodable(const std::string& file, const std::string& reason) {
@@ -137,15 +151,14 @@ struct AudioEngine::Impl {
     }
 
     // Without a device: whether `file` exists and decodes (its first frame; without a sound
-    // device in the build, only whether it exists), tested once.
+    // device in the build, only whether it can be read), tested once.
     bool playableWithoutDevice(const std::string& file) {
         if (unplayable.contains(file)) return false;
         if (checked.contains(file)) return true;
-        const auto path = locate(file);
-        if (!path) return false;
+        const auto bytes = read(file);
+        if (!bytes) return false;
 #if GLIMMER_SOUND_DEVICE
-        const audio::DecodedPcm probe =
-            audio::decodeFile(*path, audio::PcmFormat{}, audio::DecodeExtent::FirstFrame);
+        const audio::DecodedPcm probe = audio::decode(*bytes, audio::PcmFormat{}, audio::DecodeExtent::FirstFrame);
         if (!probe.ok()) {
             reportUndecodable(file, probe.error);
             return false;
@@ -162,14 +175,14 @@ struct AudioEngine::Impl {
     }
 
 #if GLIMMER_SOUND_DEVICE
-    // The decoded sound for the open device, decoding it on first use; null when it cannot play.
+    // The decoded effect for the open device, decoding it on first use; null when it cannot play.
     Sound* sound(const std::string& file) {
         if (unplayable.contains(file)) return nullptr;
         if (auto it = sounds.find(file); it != sounds.end()) return &it->second;
-        const auto path = locate(file);
-        if (!path) return nullptr;
+        const auto bytes = read(file);
+        if (!bytes) return nullptr;
         const auto it = sounds.try_emplace(file).first;
-        if (const std::string error = loadSound(*path, format, it->second); !error.empty()) {
+        if (const std::string error = loadSound(*bytes, format, it->second); !error.empty()) {
             sounds.erase(it);
             reportUndecodable(file, error);
             return nullptr;
@@ -178,68 +191,47 @@ struct AudioEngine::Impl {
     }
 
     void stopMusic() {
-        if (music) {
-            mix().HaltMusic();
-            mix().FreeMusic(music);
-            music = nullptr;
+        if (hooked) {
+            mix().HookMusic(nullptr, nullptr);  // waits for a buffer being mixed
+            hooked.reset();
         }
-        if (musicStream) {
-            SDL_RWclose(musicStream);
-            musicStream = nullptr;
-        }
-        if (musicOnChannel) {
-            mix().HaltChannel(kMusicChannel);
-            musicOnChannel = false;
-        }
+        musicBytes = {};
     }
 
-    // Starts the state's track on the device; false when it cannot play.
+    // Starts the state's track on the device, from the file's bytes; false when it cannot play.
     bool startMusic() {
         stopMusic();
         const std::string& file = *state.music;
         if (unplayable.contains(file)) return false;
-        const int loops = loop ? -1 : 0;
-        const auto path = locate(file);
-        if (!path) return false;
-        if ((musicStream = openStream(*path))) {
-            // Loaded by content: Mix_LoadMUS would trust the extension.
-            music = mix().LoadMUS_RW(musicStream, 0);
-            if (music && mix().MusicDuration(music) == 0.0) {  // truncated to nothing
-                mix().FreeMusic(music);
-                music = nullptr;
-            }
-            if (!music) {
-                SDL_RWclose(musicStream);
-                musicStream = nullptr;
-            }
-        }
-        if (music) {
-            mix().VolumeMusic(mixerVolume(state.musicVolume));
-            if (mix().PlayMusic(music, loops) == 0) return true;
-            reportUndecodable(file, SDL_GetError());
-            stopMusic();
+        auto bytes = read(file);
+        if (!bytes) return false;
+        musicBytes = std::move(*bytes);
+        std::string error;
+        if (const audio::DecodedPcm probe = audio::decode(musicBytes, format, audio::DecodeExtent::FirstFrame); !probe.ok())
+            error = probe.error;
+        auto track = std::make_unique<HookedTrack>();
+        track->bytes = musicBytes;
+        track->format = format;
+        track->loop = loop;
+        track->volume = mixerVolume(state.musicVolume);
+        if (error.empty()) track->stream = audio::PcmStream::open(musicBytes, format, error);
+        if (!track->stream) {
+            reportUndecodable(file, error);
+            musicBytes = {};
             return false;
         }
-        Sound* s = sound(file);
-        if (!s) return false;
-        mix().Volume(kMusicChannel, mixerVolume(state.musicVolume));
-        if (mix().PlayChannel(kMusicChannel, s->chunk, loops) < 0) {
-            reportUndecodable(file, SDL_GetError());
-            return false;
-        }
-        musicOnChannel = true;
+        hooked = std::move(track);
+        mix().HookMusic(&HookedTrack::fill, hooked.get());
         return true;
     }
 
     void pauseMusic() {
-        if (music) mix().PauseMusic();
-        if (musicOnChannel) mix().Pause(kMusicChannel);
+        if (hooked) hooked->paused = true;
     }
 
-    // A channel for a new effect: the first idle one after kMusicChannel, adding channels when
-    // every one is busy.
+    // A channel for a new effect: the first idle one, adding channels when every one is busy.
     int freeChannel() {
-        for (int c = kMusicChannel + 1; c < static_cast<int>(channels.size()); ++c)
+        for (int c = 0; c < static_cast<int>(channels.size()); ++c)
             if (!mix().Playing(c)) return c;
         const int first = static_cast<int>(channels.size());
         if (mix().AllocateChannels(first * 2) != first * 2) return -1;
@@ -272,24 +264,20 @@ struct AudioEngine::Impl {
     }
 
     void resumeMusic() {
-        if (music) mix().ResumeMusic();
-        if (musicOnChannel) mix().Resume(kMusicChannel);
+        if (hooked) hooked->paused = false;
     }
 
     void applyMusicVolume() {
-        mix().VolumeMusic(mixerVolume(state.musicVolume));
-        mix().Volume(kMusicChannel, mixerVolume(state.musicVolume));
+        if (hooked) hooked->volume = mixerVolume(state.musicVolume);
     }
 
     void haltChannel(int c) { mix().HaltChannel(c); }
 
-    // Stops every sound and puts the volumes back at their defaults on the device.
+    // Stops every sound on the device.
     void silence() {
         mix().HaltChannel(-1);
         stopMusic();
         std::fill(channels.begin(), channels.end(), Channel{});
-        mix().VolumeMusic(MIX_MAX_VOLUME);
-        mix().Volume(kMusicChannel, MIX_MAX_VOLUME);
     }
 
     bool open() {
@@ -302,7 +290,6 @@ struct AudioEngine::Impl {
             log("No sound device: %s", SDL_GetError());
             return false;
         }
-        mix().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         if (mix().OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
             log("No sound device: %s", SDL_GetError());
             mix().Quit();
@@ -406,7 +393,7 @@ void AudioEngine::setEffectsVolume(float volume) {
     traceLine([&] { return "effects volume " + trace::number(volume); });
     Impl& d = *impl_;
     d.state.effectsVolume = unitRange(volume);
-    for (int c = kMusicChannel + 1; c < static_cast<int>(d.channels.size()); ++c)
+    for (int c = 0; c < static_cast<int>(d.channels.size()); ++c)
         if (d.channels[static_cast<std::size_t>(c)].handle != 0) d.applyEffectVolume(c);
 }
 
@@ -427,7 +414,7 @@ void AudioEngine::stopEffect(unsigned handle) {
     traceLine([&] { return "effect stop " + std::to_string(handle); });
     if (handle == 0) return;
     Impl& d = *impl_;
-    for (int c = kMusicChannel + 1; c < static_cast<int>(d.channels.size()); ++c) {
+    for (int c = 0; c < static_cast<int>(d.channels.size()); ++c) {
         Impl::Channel& channel = d.channels[static_cast<std::size_t>(c)];
         if (channel.handle != handle) continue;
         // A channel that finished and was given to a later effect carries that effect's handle,

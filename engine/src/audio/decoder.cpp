@@ -4,13 +4,20 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <type_traits>
 #include <vector>
 
 namespace engine::audio {
 
 namespace {
 
-using DecodeEntry = void (*)(const char*, const PcmFormat*, DecodeExtent, DecodedPcm*);
+// The module's entry points (aac_module.cpp).
+struct Module {
+    void (*decode)(const char*, std::size_t, const PcmFormat*, DecodeExtent, double, DecodedPcm*);
+    void* (*streamOpen)(const char*, std::size_t, const PcmFormat*, std::string*);
+    std::size_t (*streamRead)(void*, std::uint8_t*, std::size_t);
+    void (*streamClose)(void*);
+};
 
 constexpr const char* kModuleFile = "libglimmerparlor-aac.so";
 
@@ -18,7 +25,7 @@ constexpr const char* kModuleFile = "libglimmerparlor-aac.so";
 // engine itself.
 std::filesystem::path ownFolder() {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&decodeFile), &info) == 0 || !info.dli_fname) return {};
+    if (dladdr(reinterpret_cast<void*>(&decode), &info) == 0 || !info.dli_fname) return {};
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::canonical(info.dli_fname, ec);
     return ec ? std::filesystem::path() : self.parent_path();
@@ -38,39 +45,67 @@ std::vector<std::filesystem::path> moduleCandidates() {
     return candidates;
 }
 
-// The module's entry point, loaded on first use and kept for the process; null with the
+// The module's entry points, loaded on first use and kept for the process; null with the
 // reason in `error` when it cannot be loaded.
-DecodeEntry entry(std::string& error) {
-    static DecodeEntry decode = nullptr;
+const Module* module(std::string& error) {
+    static Module entries{};
+    static const Module* loaded = nullptr;
     static std::string failure;
     static bool tried = false;
     if (!tried) {
         tried = true;
         std::string problem;
         for (const std::filesystem::path& candidate : moduleCandidates()) {
-            void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!module) {
+            void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!library) {
                 const char* why = dlerror();
                 if (problem.empty() && why) problem = why;
                 continue;
             }
-            decode = reinterpret_cast<DecodeEntry>(dlsym(module, "glimmerparlor_decode_file"));
-            if (decode) break;
-            problem = std::string(candidate) + " has no decoding entry point";
-            dlclose(module);
+            const auto find = [&](auto& entry, const char* name) {
+                entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
+                return entry != nullptr;
+            };
+            if (find(entries.decode, "glimmerparlor_decode") && find(entries.streamOpen, "glimmerparlor_stream_open") &&
+                find(entries.streamRead, "glimmerparlor_stream_read") &&
+                find(entries.streamClose, "glimmerparlor_stream_close")) {
+                loaded = &entries;
+                break;
+            }
+            problem = std::string(candidate) + " lacks the decoding entry points";
+            dlclose(library);
         }
-        if (!decode) failure = "the decoding module cannot be loaded (" + problem + ")";
+        if (!loaded) failure = "the decoding module cannot be loaded (" + problem + ")";
     }
     error = failure;
-    return decode;
+    return loaded;
 }
 
 }  // namespace
 
-DecodedPcm decodeFile(const std::string& path, const PcmFormat& format, DecodeExtent extent) {
+DecodedPcm decode(std::string_view bytes, const PcmFormat& format, DecodeExtent extent, double maxSeconds) {
     DecodedPcm result;
-    if (const DecodeEntry decode = entry(result.error)) decode(path.c_str(), &format, extent, &result);
+    if (const Module* m = module(result.error)) m->decode(bytes.data(), bytes.size(), &format, extent, maxSeconds, &result);
     return result;
+}
+
+std::unique_ptr<PcmStream> PcmStream::open(std::string_view bytes, const PcmFormat& format, std::string& error) {
+    const Module* m = module(error);
+    if (!m) return nullptr;
+    void* session = m->streamOpen(bytes.data(), bytes.size(), &format, &error);
+    if (!session) return nullptr;
+    return std::unique_ptr<PcmStream>(new PcmStream(session));
+}
+
+// A stream exists only once the module has loaded.
+std::size_t PcmStream::read(std::uint8_t* out, std::size_t size) {
+    std::string unused;
+    return module(unused)->streamRead(session_, out, size);
+}
+
+PcmStream::~PcmStream() {
+    std::string unused;
+    module(unused)->streamClose(session_);
 }
 
 }  // namespace engine::audio

@@ -28,27 +28,16 @@ const Mixer* mixer(std::string& error) {
                     failure = std::string(kLibrary) + " has no " + name;
                 }
             };
-            find(functions.Init, "Mix_Init");
             find(functions.Quit, "Mix_Quit");
             find(functions.OpenAudio, "Mix_OpenAudio");
             find(functions.CloseAudio, "Mix_CloseAudio");
             find(functions.QuerySpec, "Mix_QuerySpec");
             find(functions.AllocateChannels, "Mix_AllocateChannels");
-            find(functions.LoadWAV_RW, "Mix_LoadWAV_RW");
             find(functions.QuickLoad_RAW, "Mix_QuickLoad_RAW");
             find(functions.FreeChunk, "Mix_FreeChunk");
-            find(functions.LoadMUS_RW, "Mix_LoadMUS_RW");
-            find(functions.FreeMusic, "Mix_FreeMusic");
-            find(functions.MusicDuration, "Mix_MusicDuration");
-            find(functions.PlayMusic, "Mix_PlayMusic");
-            find(functions.HaltMusic, "Mix_HaltMusic");
-            find(functions.PauseMusic, "Mix_PauseMusic");
-            find(functions.ResumeMusic, "Mix_ResumeMusic");
-            find(functions.VolumeMusic, "Mix_VolumeMusic");
+            find(functions.HookMusic, "Mix_HookMusic");
             find(functions.PlayChannelTimed, "Mix_PlayChannelTimed");
             find(functions.HaltChannel, "Mix_HaltChannel");
-            find(functions.Pause, "Mix_Pause");
-            find(functions.Resume, "Mix_Resume");
             find(functions.Playing, "Mix_Playing");
             find(functions.Volume, "Mix_Volume");
             find(functions.SetPanning, "Mix_SetPanning");

@@ -11,27 +11,16 @@ namespace engine::audio {
 
 // The SDL2_mixer functions the audio engine calls, by their names less the "Mix_".
 struct Mixer {
-    decltype(&::Mix_Init) Init;
     decltype(&::Mix_Quit) Quit;
     decltype(&::Mix_OpenAudio) OpenAudio;
     decltype(&::Mix_CloseAudio) CloseAudio;
     decltype(&::Mix_QuerySpec) QuerySpec;
     decltype(&::Mix_AllocateChannels) AllocateChannels;
-    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
     decltype(&::Mix_QuickLoad_RAW) QuickLoad_RAW;
     decltype(&::Mix_FreeChunk) FreeChunk;
-    decltype(&::Mix_LoadMUS_RW) LoadMUS_RW;
-    decltype(&::Mix_FreeMusic) FreeMusic;
-    decltype(&::Mix_MusicDuration) MusicDuration;
-    decltype(&::Mix_PlayMusic) PlayMusic;
-    decltype(&::Mix_HaltMusic) HaltMusic;
-    decltype(&::Mix_PauseMusic) PauseMusic;
-    decltype(&::Mix_ResumeMusic) ResumeMusic;
-    decltype(&::Mix_VolumeMusic) VolumeMusic;
+    decltype(&::Mix_HookMusic) HookMusic;
     decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
     decltype(&::Mix_HaltChannel) HaltChannel;
-    decltype(&::Mix_Pause) Pause;
-    decltype(&::Mix_Resume) Resume;
     decltype(&::Mix_Playing) Playing;
     decltype(&::Mix_Volume) Volume;
     decltype(&::Mix_SetPanning) SetPanning;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -177,7 +178,7 @@ std::optional<Decoded> decodeJpeg(const std::string& bytes, std::string& problem
     return out;
 }
 
-// What decoding a picture file gave: its pixels, or why there are none.
+// What decoding picture bytes gave: its pixels, or why there are none.
 struct DecodeResult {
     std::optional<Decoded> picture;
     std::string problem;
@@ -185,13 +186,33 @@ struct DecodeResult {
 
 DecodeResult decodeBytes(const std::string& bytes) {
     DecodeResult r;
-    if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0)
-        r.picture = decodePng(bytes, r.problem);
-    else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
-        r.picture = decodeJpeg(bytes, r.problem);
-    else
-        r.problem = "not a PNG or JPEG picture";
+    try {
+        if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0)
+            r.picture = decodePng(bytes, r.problem);
+        else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
+            r.picture = decodeJpeg(bytes, r.problem);
+        else
+            r.problem = "not a PNG or JPEG picture";
+    } catch (const std::bad_alloc&) {
+        r.picture.reset();
+        r.problem = "out of memory";
+    }
     return r;
+}
+
+// What loading a picture file gave: its pixels, or the line that says why there are none.
+struct LoadResult {
+    std::optional<Decoded> picture;
+    std::string failure;
+};
+
+// Reads and decodes the picture file `name`, on any thread.
+LoadResult loadFile(const std::string& name) {
+    const files::ReadResult read = files::readAll(name, Texture::kMaxFileBytes);
+    if (!read.bytes) return {std::nullopt, read.failure("picture", name)};
+    DecodeResult decoded = decodeBytes(*read.bytes);
+    if (!decoded.picture) return {std::nullopt, "Cannot decode picture \"" + name + "\": " + decoded.problem};
+    return {std::move(decoded.picture), {}};
 }
 
 }  // namespace
@@ -203,7 +224,7 @@ struct TextureCache::Preloader {
     std::condition_variable finished;  // a result went into `done`
     std::deque<std::string> queue;  // names, in order
     std::string working;            // the name being decoded
-    std::map<std::string, DecodeResult> done;
+    std::map<std::string, LoadResult> done;
     bool stop = false;
     std::thread worker;
 
@@ -228,24 +249,21 @@ struct TextureCache::Preloader {
                 queue.pop_front();
                 working = name;
             }
-            // Unreadable: left for load(), which reads it again and says so.
-            const std::optional<std::string> bytes = files::readAll(name);
-            std::optional<DecodeResult> result;
-            if (bytes) result = decodeBytes(*bytes);
+            LoadResult result = loadFile(name);  // a failure waits for load() to report it
             std::lock_guard lock(mutex);
             working.clear();
-            if (result) done.emplace(name, std::move(*result));
+            done.emplace(name, std::move(result));
             finished.notify_all();
         }
     }
 
     // The result for `name` if the worker has it or is making it (then waits for it). A name
     // still queued leaves the queue: the caller decodes it at once.
-    std::optional<DecodeResult> take(const std::string& name) {
+    std::optional<LoadResult> take(const std::string& name) {
         std::unique_lock lock(mutex);
         finished.wait(lock, [&] { return working != name; });
         if (const auto it = done.find(name); it != done.end()) {
-            DecodeResult r = std::move(it->second);
+            LoadResult r = std::move(it->second);
             done.erase(it);
             return r;
         }
@@ -278,10 +296,8 @@ Texture* Texture::createFromEncoded(std::string name, const std::string& bytes, 
 
 const std::vector<std::uint8_t>& Texture::pixels() const {
     if (rgba_.empty() && fromFile_) {
-        if (const auto bytes = files::readAll(name_)) {
-            DecodeResult r = decodeBytes(*bytes);
-            if (r.picture && r.picture->width == width_ && r.picture->height == height_) rgba_ = std::move(r.picture->rgba);
-        }
+        LoadResult r = loadFile(name_);
+        if (r.picture && r.picture->width == width_ && r.picture->height == height_) rgba_ = std::move(r.picture->rgba);
     }
     return rgba_;
 }
@@ -301,17 +317,12 @@ TextureCache::~TextureCache() = default;
 Texture* TextureCache::load(const std::string& file) {
     if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
     Texture* texture = nullptr;
-    std::optional<DecodeResult> ahead = preloader_ ? preloader_->take(file) : std::nullopt;
-    if (!ahead) {
-        if (const auto bytes = files::readAll(file)) ahead = decodeBytes(*bytes);
-    }
-    if (ahead && ahead->picture) {
-        texture = fromFile(file, ahead->picture->width, ahead->picture->height, std::move(ahead->picture->rgba));
-    } else if (ahead) {
-        log("Cannot decode picture \"%s\": %s", file.c_str(), ahead->problem.c_str());
-    } else {
-        log("Cannot find picture \"%s\"", file.c_str());
-    }
+    std::optional<LoadResult> ahead = preloader_ ? preloader_->take(file) : std::nullopt;
+    LoadResult loaded = ahead ? std::move(*ahead) : loadFile(file);
+    if (loaded.picture)
+        texture = fromFile(file, loaded.picture->width, loaded.picture->height, std::move(loaded.picture->rgba));
+    else
+        log("%s", loaded.failure.c_str());
     textures_[file] = texture;
     return texture;
 }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <functional>
 #include <map>
+#include <new>
 #include <set>
 #include <variant>
 
@@ -209,11 +210,17 @@ std::optional<std::string> inflateData(const std::string& packed, std::string& p
     std::string out;
     char chunk[16384];
     int status = Z_OK;
-    while (status == Z_OK && out.size() <= kMaxEmbeddedPicture) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
-        status = inflate(&z, Z_NO_FLUSH);
-        out.append(chunk, sizeof chunk - z.avail_out);
+    try {
+        while (status == Z_OK && out.size() <= kMaxEmbeddedPicture) {
+            z.next_out = reinterpret_cast<Bytef*>(chunk);
+            z.avail_out = sizeof chunk;
+            status = inflate(&z, Z_NO_FLUSH);
+            out.append(chunk, sizeof chunk - z.avail_out);
+        }
+    } catch (const std::bad_alloc&) {
+        inflateEnd(&z);
+        problem = "out of memory";
+        return std::nullopt;
     }
     inflateEnd(&z);
     if (out.size() > kMaxEmbeddedPicture) {
@@ -261,18 +268,23 @@ float EmitterDescription::emissionRate() const {
 }
 
 std::optional<EmitterDescription> loadEmitterDescription(const std::string& file) {
-    const std::optional<std::string> bytes = files::readAll(file);
-    if (!bytes) {
-        logOnce(file, {}, "Cannot find particle file \"" + file + "\"");
+    const files::ReadResult read = files::readAll(file, kMaxFileBytes);
+    if (!read.bytes) {
+        logOnce(file, {}, read.failure("particle file", file));
         return std::nullopt;
     }
-    return parseEmitterDescription(*bytes, file);
+    return parseEmitterDescription(*read.bytes, file);
 }
 
 std::optional<EmitterDescription> parseEmitterDescription(const std::string& bytes,
                                                           const std::string& file) {
     std::string problem;
-    std::map<std::string, Value> values = readDictionary(bytes, problem);
+    std::map<std::string, Value> values;
+    try {
+        values = readDictionary(bytes, problem);
+    } catch (const std::bad_alloc&) {
+        problem = "out of memory";
+    }
     if (problem.empty()) {
         KeyReader keys(std::move(values));
         EmitterDescription description = describe(keys);

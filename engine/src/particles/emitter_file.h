@@ -32,6 +32,7 @@ constexpr int kMaxParticles = 10000;
 constexpr float kMaxEmissionRate = 60000.0f;       // particles a second
 constexpr int kMaxEmissionsPerStep = 1000;         // particles born in one update
 constexpr std::size_t kMaxEmbeddedPicture = 16u << 20;  // bytes of an inflated textureImageData
+constexpr std::size_t kMaxFileBytes = 8u << 20;         // a property list file: larger ones are refused unread
 
 // Everything a property list says about an emitter. Lengths are the emitter's own units
 // (scaled with the node), times seconds, angles degrees.

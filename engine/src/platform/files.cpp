@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <set>
 
 #include "engine/log.h"
@@ -69,15 +71,40 @@ bool acceptable(const std::string& name) {
     return inside;
 }
 
-// Appends what `read` gives (a count of bytes, 0 at the end, negative on failure) to `out`
-// until the end; false on a failure.
+std::string tooLarge(std::size_t maxBytes, std::optional<long long> size = std::nullopt) {
+    std::string text = "too large: ";
+    if (size) text += std::to_string(*size) + " bytes, ";
+    const bool mebibytes = maxBytes >= (1u << 20) && maxBytes % (1u << 20) == 0;
+    return text + "more than the " +
+           (mebibytes ? std::to_string(maxBytes >> 20) + " MiB" : std::to_string(maxBytes) + " bytes") + " allowed";
+}
+
+// Appends what `read` gives (a count of bytes, 0 at the end, negative on failure, errno then
+// saying why) to `out` until the end; the problem, if any: a read failure, or more than
+// `maxBytes` (a file that grew after its size was checked).
 template <typename Read>
-bool readToEnd(Read read, std::string& out) {
+std::string readToEnd(Read read, std::size_t maxBytes, std::string& out) {
     char buffer[65536];
     for (;;) {
         const auto n = read(buffer, sizeof buffer);
-        if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
-        else return n == 0;
+        if (n < 0) return std::strerror(errno);
+        if (n == 0) return {};
+        if (static_cast<std::size_t>(n) > maxBytes - std::min(maxBytes, out.size())) return tooLarge(maxBytes);
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Reads the whole of what `read` gives, `size` bytes as far as is known beforehand, into `out`:
+// the problem, if any. An allocation that fails is a problem too.
+template <typename Read>
+std::string readSized(Read read, long long size, std::size_t maxBytes, std::string& out) {
+    if (size > 0 && static_cast<unsigned long long>(size) > maxBytes) return tooLarge(maxBytes, size);
+    try {
+        out.reserve(static_cast<std::size_t>(std::max(size, 0LL)));
+        return readToEnd(read, maxBytes, out);
+    } catch (const std::bad_alloc&) {
+        out = {};
+        return "out of memory";
     }
 }
 
@@ -93,14 +120,15 @@ AAssetManager* assetManager() {
     return source().manager;
 }
 
-std::optional<std::string> readAsset(AAssetManager* manager, const std::string& name) {
+ReadResult readPackaged(AAssetManager* manager, const std::string& name, std::size_t maxBytes) {
     AAsset* asset = AAssetManager_open(manager, name.c_str(), AASSET_MODE_STREAMING);
-    if (!asset) return std::nullopt;
+    if (!asset) return {};
     std::string out;
-    const bool ok = readToEnd([asset](char* buffer, std::size_t size) { return AAsset_read(asset, buffer, size); }, out);
+    std::string problem = readSized([asset](char* buffer, std::size_t size) { return AAsset_read(asset, buffer, size); },
+                                    static_cast<long long>(AAsset_getLength64(asset)), maxBytes, out);
     AAsset_close(asset);
-    if (!ok) return std::nullopt;
-    return out;
+    if (!problem.empty()) return {std::nullopt, std::move(problem)};
+    return {std::move(out), {}};
 }
 
 // The package's top-level asset files (the art set is flat).
@@ -147,30 +175,40 @@ std::optional<std::string> fullPathFor(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<std::string> readAll(const std::string& name) {
+std::string ReadResult::failure(std::string_view kind, const std::string& name) const {
+    if (problem.empty()) return "Cannot find " + std::string(kind) + " \"" + name + "\"";
+    return "Cannot read " + std::string(kind) + " \"" + name + "\": " + problem;
+}
+
+ReadResult readAll(const std::string& name, std::size_t maxBytes) {
 #ifdef __ANDROID__
     if (AAssetManager* manager = assetManager()) {
-        if (!acceptable(name)) return std::nullopt;
-        return readAsset(manager, name);
+        if (!acceptable(name)) return {};
+        return readPackaged(manager, name, maxBytes);
     }
 #endif
     const auto path = fullPathFor(name);
-    if (!path) return std::nullopt;
+    if (!path) return {};
     // Without blocking: a FIFO put in place of the file after the check must not hang the game.
     const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return std::nullopt;
-    std::string out;
+    if (fd < 0) {
+        if (errno == ENOENT) return {};  // gone since the lookup
+        return {std::nullopt, std::strerror(errno)};
+    }
+    std::string out, problem;
     struct stat info;
-    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    readToEnd([fd](char* buffer, std::size_t size) {
-                        ssize_t n;
-                        do n = ::read(fd, buffer, size);
-                        while (n < 0 && errno == EINTR);
-                        return n;
-                    }, out);
+    if (::fstat(fd, &info) != 0) problem = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode)) problem = "not a regular file";
+    else
+        problem = readSized([fd](char* buffer, std::size_t size) {
+            ssize_t n;
+            do n = ::read(fd, buffer, size);
+            while (n < 0 && errno == EINTR);
+            return n;
+        }, static_cast<long long>(info.st_size), maxBytes, out);
     ::close(fd);
-    if (!ok) return std::nullopt;
-    return out;
+    if (!problem.empty()) return {std::nullopt, std::move(problem)};
+    return {std::move(out), {}};
 }
 
 std::vector<std::string> namesWithExtensions(std::initializer_list<std::string_view> extensions) {
