@@ -24,6 +24,11 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
 // Pictures are RGBA bytes in memory; SDL names that layout ABGR8888 on little-endian machines.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ABGR8888;
+// The software rasteriser's frame keeps its pixels in another byte order. SDL blends a picture
+// onto a surface of the picture's own layout with a routine of the machine's (MMX on x86-64),
+// which rounds differently from the portable one that arm64 runs; a frame of another layout
+// takes the portable routine everywhere, so a software frame has the same pixels on both.
+constexpr Uint32 kSoftwareFrameFormat = SDL_PIXELFORMAT_ARGB8888;
 
 int renderDriverIndex(std::string_view name) {
     const int count = SDL_GetNumRenderDrivers();
@@ -370,7 +375,8 @@ std::unique_ptr<Renderer> Renderer::createOffscreen(int width, int height, std::
                                     width, height, SDL_WINDOW_HIDDEN | windowFlags);
         if (m.window && index >= 0) m.renderer = SDL_CreateRenderer(m.window, index, SDL_RENDERER_TARGETTEXTURE);
         if (m.renderer)
-            m.target = SDL_CreateTexture(m.renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width, height);
+            m.target = SDL_CreateTexture(m.renderer, driver == "software" ? kSoftwareFrameFormat : kPixelFormat,
+                                         SDL_TEXTUREACCESS_TARGET, width, height);
         if (m.target && SDL_SetRenderTarget(m.renderer, m.target) == 0) {
             m.started();
             // A new target's content is undefined: start from the black of an empty frame.
