@@ -22,8 +22,10 @@ set(_libs "${_root}/usr/lib/aarch64-linux-gnu")
 # no C library headers of its own, so nothing there shadows the cross compiler's. The linker
 # resolves the libraries' own dependencies in the sysroot too (libpulse finds its private
 # library through a run path, which names the folder as it lies on an arm64 system).
+# -Wno-psabi: GCC notes where passing a pair of floats changed in GCC 10.1, which concerns only
+# code mixed with objects of older compilers (none here).
 foreach(lang C CXX)
-  set(CMAKE_${lang}_FLAGS_INIT "-isystem ${_root}/usr/include/aarch64-linux-gnu -isystem ${_root}/usr/include")
+  set(CMAKE_${lang}_FLAGS_INIT "-isystem ${_root}/usr/include/aarch64-linux-gnu -isystem ${_root}/usr/include -Wno-psabi")
 endforeach()
 foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT
