@@ -76,10 +76,10 @@ closure() {
 }
 
 mkdir -p "$build/debs"
-list=$(closure | awk -F= -v skip="$not_unpacked" '$1 !~ skip' | sort)
+list=$(closure | awk -F= -v skip="$not_unpacked" '$1 !~ skip' | sort) || list=""
 if [ -z "$list" ]; then  # the arm64 package lists were never fetched on this machine
   $sudo apt-get update -qq
-  list=$(closure | awk -F= -v skip="$not_unpacked" '$1 !~ skip' | sort)
+  list=$(closure | awk -F= -v skip="$not_unpacked" '$1 !~ skip' | sort) || list=""
 fi
 if [ -z "$list" ]; then
   echo "arm64: apt resolved no packages for the sysroot (are the arm64 lists there? apt-get update)" >&2
