@@ -24,11 +24,12 @@ constexpr int kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 
 // Pictures are RGBA bytes in memory; SDL names that layout ABGR8888 on little-endian machines.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ABGR8888;
-// The software rasteriser's frame keeps its pixels in another byte order. SDL blends a picture
-// onto a surface of the picture's own layout with a routine of the machine's (MMX on x86-64),
-// which rounds differently from the portable one that arm64 runs; a frame of another layout
+// The software rasteriser's frame keeps its pixels in another byte order. SDL blends onto a
+// surface of the source's own layout with a routine of the machine's (MMX on x86-64), which
+// rounds differently from the portable one that arm64 runs; the sources are the pictures (RGBA)
+// and, for a mirrored or turned copy, SDL's own ARGB8888 intermediate. A frame in neither layout
 // takes the portable routine everywhere, so a software frame has the same pixels on both.
-constexpr Uint32 kSoftwareFrameFormat = SDL_PIXELFORMAT_ARGB8888;
+constexpr Uint32 kSoftwareFrameFormat = SDL_PIXELFORMAT_RGBA8888;
 
 int renderDriverIndex(std::string_view name) {
     const int count = SDL_GetNumRenderDrivers();
