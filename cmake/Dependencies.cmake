@@ -12,10 +12,12 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
-pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+if(NOT CMAKE_CROSSCOMPILING)  # the art generator's, which a cross build does not build
+  pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+  pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+endif()
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
-pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -30,10 +32,19 @@ if(NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
   endif()
 endif()
 find_package(Java 17 REQUIRED COMPONENTS Development)
-find_package(JNI REQUIRED)
-# Only programs that create a JVM link libjvm; the game library goes through the JNI tables.
-find_library(GLIMMER_LIBJVM jvm PATHS "${JAVA_HOME}/lib/server" NO_DEFAULT_PATH REQUIRED)
-cmake_path(GET GLIMMER_LIBJVM PARENT_PATH GLIMMER_LIBJVM_DIR)
+if(CMAKE_CROSSCOMPILING)
+  # The JNI headers are the same on every Linux architecture: the host JDK's serve. No JVM of
+  # the target is looked for, so nothing that creates one is built.
+  set(JNI_INCLUDE_DIRS "${JAVA_HOME}/include" "${JAVA_HOME}/include/linux")
+  if(NOT EXISTS "${JAVA_HOME}/include/jni.h")
+    message(FATAL_ERROR "No jni.h in ${JAVA_HOME}/include: install openjdk-17-jdk-headless")
+  endif()
+else()
+  find_package(JNI REQUIRED)
+  # Only programs that create a JVM link libjvm; the game library goes through the JNI tables.
+  find_library(GLIMMER_LIBJVM jvm PATHS "${JAVA_HOME}/lib/server" NO_DEFAULT_PATH REQUIRED)
+  cmake_path(GET GLIMMER_LIBJVM PARENT_PATH GLIMMER_LIBJVM_DIR)
+endif()
 
 if(GLIMMER_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -19,7 +19,9 @@ install(TARGETS glimmerparlor_game LIBRARY DESTINATION lib)
 install(TARGETS glimmerparlor_aac LIBRARY DESTINATION lib)
 install(DIRECTORY ${GLIMMER_ASSET_DIR}/ DESTINATION share/glimmerparlor/assets)
 install(FILES ${PROJECT_SOURCE_DIR}/desktop/glimmerparlor.desktop DESTINATION share/applications)
-install(FILES ${GLIMMER_ICON} DESTINATION share/icons/hicolor/256x256/apps)
+if(GLIMMER_ICON)  # made by the art generator, which a cross build does not run
+  install(FILES ${GLIMMER_ICON} DESTINATION share/icons/hicolor/256x256/apps)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glimmerparlor)

@@ -10,14 +10,18 @@ target_link_libraries(glimmerparlor_standin PRIVATE glimmer_runner ${GLIMMER_ENG
 glimmer_test(desktop_test
   SOURCES desktop/runner_test.cpp desktop/child_process.cpp
   LIBS nlohmann_json::nlohmann_json
+  NOT_EMULATED "WindowRun.*" "a window on an X display: the machine's X server and player are x86-64 programs"
 )
 add_dependencies(desktop_test glimmerparlor_standin)
+glimmer_child_program(_standin glimmerparlor_standin)
 target_compile_definitions(desktop_test PRIVATE
-  GLIMMER_TEST_STANDIN="$<TARGET_FILE:glimmerparlor_standin>"
+  GLIMMER_TEST_STANDIN="${_standin}"
   GLIMMER_TEST_ASSET_DIR="${GLIMMER_ASSET_DIR}"
 )
 # A player at an X display (mouse, keys, hiding the window) for the window runs under xvfb-run.
-find_package(X11)
+if(NOT CMAKE_CROSSCOMPILING)
+  find_package(X11)
+endif()
 if(X11_FOUND)
   add_executable(x_player ${CMAKE_CURRENT_LIST_DIR}/x_player/x_player.cpp)
   target_link_libraries(x_player PRIVATE X11::X11)
@@ -26,7 +30,8 @@ if(X11_FOUND)
 endif()
 if(TARGET glimmerparlor)
   add_dependencies(desktop_test glimmerparlor)
-  target_compile_definitions(desktop_test PRIVATE GLIMMER_TEST_GAME="$<TARGET_FILE:glimmerparlor>"
+  glimmer_child_program(_game glimmerparlor)
+  target_compile_definitions(desktop_test PRIVATE GLIMMER_TEST_GAME="${_game}"
     GLIMMER_TEST_MAKEUP_SCRIPT="${PROJECT_SOURCE_DIR}/desktop/makeup.script"
     GLIMMER_TEST_SPA_SCRIPT="${PROJECT_SOURCE_DIR}/desktop/spa.script"
     GLIMMER_TEST_DRESSUP_SCRIPT="${PROJECT_SOURCE_DIR}/desktop/dressup.script")
@@ -45,7 +50,9 @@ target_include_directories(desktop_window_test PRIVATE ${PROJECT_SOURCE_DIR}/des
 # The same window tests on a virtual X display, where hiding the window and full screen go
 # through a real display server (only where xvfb-run is installed).
 find_program(GLIMMER_XVFB_RUN xvfb-run)
-if(GLIMMER_XVFB_RUN)
+if(CMAKE_CROSSCOMPILING)
+  glimmer_not_emulated(desktop_window_test_on_x11 "a window on an X display: the machine's X server is an x86-64 program")
+elseif(GLIMMER_XVFB_RUN)
   add_test(NAME desktop_window_test_on_x11
     COMMAND ${GLIMMER_XVFB_RUN} -a -s "-screen 0 1024x1024x24"
             env SDL_VIDEODRIVER=x11 $<TARGET_FILE:desktop_window_test>)

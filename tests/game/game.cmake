@@ -20,6 +20,10 @@ if(TARGET assets)
 endif()
 
 # The same game inside a real JVM: the reference host class loads the library and talks to it.
+if(CMAKE_CROSSCOMPILING)
+  glimmer_not_emulated(hosted_game_test "a JVM: no arm64 JDK is part of the cross build")
+  return()
+endif()
 include(UseJava)
 add_jar(game_test_hosts
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/java/org/glimmerparlor/test/ThrowingHost.java

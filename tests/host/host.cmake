@@ -1,5 +1,11 @@
 # The Java host facility against a real JVM. HostProbe stands in for the host activity; HiddenHost
 # sits in a jar of its own, off the class path, so that only a class loader of its own sees it.
+if(CMAKE_CROSSCOMPILING)
+  glimmer_not_emulated(engine_host_test "a JVM: no arm64 JDK is part of the cross build")
+  # Its UTF-8 decoding needs no JVM, and byte handling is where arm64's unsigned char would show.
+  glimmer_test(engine_utf8_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/utf8_test.cpp LIBS engine_host)
+  return()
+endif()
 include(UseJava)
 add_jar(host_probe_jar
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/java/org/glimmerparlor/test/HostProbe.java

@@ -26,6 +26,9 @@ std::optional<Picture> readPng(const std::string& path, std::string& error);
 // alpha channel. Returns false, and `error` saying why, when it cannot.
 bool writePng(const std::string& path, const Picture& picture, std::string& error);
 
+// The picture check's per-channel tolerance, in levels of 255 (tour_test.cpp says what it absorbs).
+constexpr int kTolerance = 3;
+
 struct Difference {
     bool sameSize = true;
     long long pixelsBeyond = 0;  // pixels with a channel differing by more than the tolerance

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 using desktoptest::ScratchFolder;
 using picturetest::Picture;
 
-constexpr int kTolerance = 3;
+using picturetest::kTolerance;
 const fs::path kReferences = GLIMMER_PICTURE_REFERENCES;
 const fs::path kCheckFolder = GLIMMER_PICTURE_CHECK_DIR;
 

@@ -1,6 +1,8 @@
 glimmer_test(render_test
   SOURCES render/render_test.cpp render/gles2_test.cpp
   LIBS engine_render glimmer_egl_context PkgConfig::SDL2 PkgConfig::SDL2_IMAGE
+  NOT_EMULATED "*/opengl:*/sdl-opengl:Gles2.*"
+               "GL: the sysroot has no Mesa, and a phone draws on its GPU, not on llvmpipe under emulation"
 )
 # The renderer's own helpers (what of a picture can show) are tested directly.
 target_include_directories(render_test PRIVATE ${PROJECT_SOURCE_DIR}/engine/src)

@@ -11,6 +11,12 @@ namespace {
 
 // Pictures are RGBA bytes in memory; SDL names that layout ABGR8888 on little-endian machines.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_ABGR8888;
+// The software rasteriser's frame keeps its pixels in another byte order. SDL blends onto a
+// surface of the source's own layout with a routine of the machine's (MMX on x86-64), which
+// rounds differently from the portable one that arm64 runs; the sources are the pictures (RGBA)
+// and, for a mirrored or turned copy, SDL's own ARGB8888 intermediate. A frame in neither layout
+// takes the portable routine everywhere, so a software frame has the same pixels on both.
+constexpr Uint32 kSoftwareFrameFormat = SDL_PIXELFORMAT_RGBA8888;
 
 // SDL reads a vertex's position, colour and texture coordinates through byte strides, so our
 // vertex goes to it as it is: its colour bytes are laid out as an SDL_Color.
@@ -186,7 +192,9 @@ std::unique_ptr<Device> makeSdlOffscreenDevice(int width, int height, std::strin
     SDL_Renderer* renderer =
         window && index >= 0 ? SDL_CreateRenderer(window, index, SDL_RENDERER_TARGETTEXTURE) : nullptr;
     SDL_Texture* target =
-        renderer ? SDL_CreateTexture(renderer, kPixelFormat, SDL_TEXTUREACCESS_TARGET, width, height) : nullptr;
+        renderer ? SDL_CreateTexture(renderer, driver == "software" ? kSoftwareFrameFormat : kPixelFormat,
+                                     SDL_TEXTUREACCESS_TARGET, width, height)
+                 : nullptr;
     if (target && SDL_SetRenderTarget(renderer, target) == 0)
         return std::make_unique<SdlDevice>(window, true, renderer, target);
     log("Cannot render offscreen with \"%.*s\": %s", static_cast<int>(driver.size()), driver.data(),
