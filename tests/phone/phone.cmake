@@ -1,6 +1,11 @@
 # The game hosted as a phone hosts it, on the JDK: a Java host program drives the game's natives
 # from a render thread with a Mesa EGL context of its own, and every frame it reads back must
 # equal the headless runner's screenshot of the same moment.
+if(CMAKE_CROSSCOMPILING)
+  glimmer_not_emulated("phone.JdkHostPlaysAsTheRunnerShows, host_driver_test"
+                       "a JVM and GL: the sysroot has neither a JDK nor Mesa")
+  return()
+endif()
 include(UseJava)
 get_target_property(_host_jar glimmerparlor_host JAR_FILE)
 add_jar(phone_host_jar
