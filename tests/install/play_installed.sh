@@ -1,3 +1,4 @@
+#!/usr/bin/env bash
 # Sourced by the install tests: play_installed PREFIX SCRATCH runs the game installed under
 # PREFIX headless from the title screen through level select to the spa, whose shower ends its
 # step with "ParticleNew.m4a", from a folder far from the build, and fails unless it ran through
