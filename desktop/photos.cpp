@@ -52,15 +52,19 @@ std::optional<std::string> firstLineOf(const char* program, const char* argument
     return end == std::string::npos ? text : text.substr(0, end);
 }
 
+// `path` without "." and ".." steps, doubled or trailing slashes.
+std::filesystem::path plain(const std::string& path) {
+    std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+    return p.has_filename() ? p : p.parent_path();
+}
+
 }  // namespace
 
 std::optional<std::string> picturesFolder() {
     const char* home = std::getenv("HOME");
     const std::string homeFolder = home && *home ? home : "";
     const std::optional<std::string> named = firstLineOf("xdg-user-dir", "PICTURES");
-    if (named && !named->empty() && named->front() == '/' &&
-        std::filesystem::path(*named).lexically_normal() != std::filesystem::path(homeFolder).lexically_normal())
-        return *named;
+    if (named && !named->empty() && named->front() == '/' && plain(*named) != plain(homeFolder)) return *named;
     if (homeFolder.empty()) return std::nullopt;
     return (std::filesystem::path(homeFolder) / "Pictures").string();
 }
