@@ -77,8 +77,6 @@ std::string datedPhotoName(std::time_t when, int n) {
     return std::string(stamp) + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".png";
 }
 
-std::string countedPhotoName(int n) { return "photo-" + std::to_string(n) + ".png"; }
-
 engine::photo::Album photoAlbum(bool headless, const std::string& dataFolder) {
     if (headless) {
         return [dataFolder](std::string_view png, std::string& error) -> std::optional<std::string> {
@@ -87,7 +85,7 @@ engine::photo::Album photoAlbum(bool headless, const std::string& dataFolder) {
                 return std::nullopt;
             }
             return engine::photo::keepAsNewFile((std::filesystem::path(dataFolder) / kHeadlessFolder).string(), png,
-                                                countedPhotoName, error);
+                                                engine::photo::countedName, error);
         };
     }
     return [](std::string_view png, std::string& error) -> std::optional<std::string> {

@@ -22,10 +22,9 @@ std::optional<std::string> picturesFolder();
 // The n-th name (from 1) of a photo taken at `when`, by the local time: "2026-12-25 20.31.05.png",
 // then "2026-12-25 20.31.05 (2).png", ...
 std::string datedPhotoName(std::time_t when, int n);
-// The n-th name of a headless photo: "photo-N.png".
-std::string countedPhotoName(int n);
 
-// The album of a run: headless in `dataFolder`'s "pictures/" with counted names, else in the
+// The album of a run: headless in `dataFolder`'s "pictures/" with counted names
+// (engine::photo::countedName), else in the
 // pictures folder's "Glimmer Parlor/" with dated names. Every failure comes back as the reason.
 engine::photo::Album photoAlbum(bool headless, const std::string& dataFolder);
 

@@ -71,14 +71,12 @@ TEST(PicturesFolder, IsWhatXdgUserDirNamesElseTheHomesPictures) {
     }
 }
 
-TEST(PhotoNames, CountHeadlessAndGoByTheLocalTimeInAWindow) {
+TEST(PhotoNames, GoByTheLocalTimeInAWindow) {
     const Environment utc("TZ", "UTC");
     tzset();
     constexpr std::time_t kChristmasEvening = 1798230665;  // 2026-12-25 20:31:05 UTC
     EXPECT_EQ(desktop::datedPhotoName(kChristmasEvening, 1), "2026-12-25 20.31.05.png");
     EXPECT_EQ(desktop::datedPhotoName(kChristmasEvening, 2), "2026-12-25 20.31.05 (2).png");
-    EXPECT_EQ(desktop::countedPhotoName(1), "photo-1.png");
-    EXPECT_EQ(desktop::countedPhotoName(12), "photo-12.png");
 
     // Two photos in one second: the second takes the next name, and the first stays as it was.
     const ScratchFolder folder;

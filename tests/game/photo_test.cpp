@@ -70,8 +70,7 @@ protected:
         photo::setRenderer([this] { return renderer.get(); });
         pictures = dataDir / "pictures";
         photo::setAlbum([this](std::string_view png, std::string& error) {
-            return photo::keepAsNewFile(pictures.string(), png, [](int n) { return "photo-" + std::to_string(n) + ".png"; },
-                                        error);
+            return photo::keepAsNewFile(pictures.string(), png, photo::countedName, error);
         });
         launchToLevelSelect();
     }

@@ -64,6 +64,8 @@ std::optional<std::string> take(const std::vector<const Node*>& leftOut, Rect ar
 std::optional<std::string> keepAsNewFile(const std::string& folder, std::string_view bytes,
                                          const std::function<std::string(int n)>& nameFor, std::string& error);
 inline constexpr int kMostNames = 10000;
+// The names of a series that counts up, for keepAsNewFile: "photo-N.png".
+std::string countedName(int n);
 
 }  // namespace photo
 }  // namespace engine

@@ -155,6 +155,8 @@ std::optional<std::string> take(const std::vector<const Node*>& leftOut, Rect ar
     return path;
 }
 
+std::string countedName(int n) { return "photo-" + std::to_string(n) + ".png"; }
+
 std::optional<std::string> keepAsNewFile(const std::string& folder, std::string_view bytes,
                                          const std::function<std::string(int n)>& nameFor, std::string& error) {
     error.clear();
