@@ -57,10 +57,11 @@ bool develop(Renderer& renderer, const DrawList& list, Size design, Rect area, s
 std::optional<std::string> take(const std::vector<const Node*>& leftOut, Rect area);
 
 // Writes `bytes` into `folder` (made first, with its parents, if missing) under the first of
-// nameFor(1), nameFor(2), ... (up to kMostNames) that no file takes, created exclusively and
-// whole: through a temporary file in the folder, synced, then linked to its name, so that no
-// existing file is ever replaced and no torn one is ever seen under a name. The file's path, or
-// nothing with the reason in `error`. Names are file names, without folders.
+// nameFor(1), nameFor(2), ... (up to kMostNames) that no file takes, whole: written and synced
+// under a temporary name in the folder, then moved to its name by a move that never replaces a
+// file (or linked, where the file system cannot), so that no existing file is ever replaced and
+// no torn one is ever seen under a name. The file's path, or nothing with the reason in `error`.
+// Names are file names, without folders.
 std::optional<std::string> keepAsNewFile(const std::string& folder, std::string_view bytes,
                                          const std::function<std::string(int n)>& nameFor, std::string& error);
 inline constexpr int kMostNames = 10000;

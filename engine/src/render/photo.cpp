@@ -1,7 +1,7 @@
 #include "engine/photo.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/renderer.h"
@@ -37,45 +38,7 @@ void collectSubtree(const Node* node, std::unordered_set<const Node*>& out) {
     for (const auto& child : node->getChildren()) collectSubtree(child.get(), out);
 }
 
-std::string failure(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-// Writes all of `bytes` to `fd`.
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// A file system that cannot link (FAT, some network folders) is written under the name itself,
-// created exclusively; a failed write takes the file away again.
-enum class Placed { Yes, Taken, Failed };
-Placed writeExclusively(const std::string& path, std::string_view bytes, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (errno == EEXIST) return Placed::Taken;
-        error = failure(("cannot create " + path).c_str());
-        return Placed::Failed;
-    }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!written) error = failure(("cannot write " + path).c_str());
-    if (::close(fd) != 0 && written) error = failure(("cannot write " + path).c_str());
-    if (!error.empty()) {
-        ::unlink(path.c_str());
-        return Placed::Failed;
-    }
-    return Placed::Yes;
-}
-
-void syncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
+std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 }  // namespace
 
@@ -166,55 +129,41 @@ std::optional<std::string> keepAsNewFile(const std::string& folder, std::string_
         error = "cannot make the folder " + folder + ": " + ec.message();
         return std::nullopt;
     }
+    // The bytes go whole and synced under a name of their own first, reserved by an exclusive
+    // create, and only then to a name of the series, which the move never takes from another file.
     std::string temp = folder + "/.gp-photo-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        error = failure(("cannot write in " + folder).c_str());
+        error = failure("cannot write in " + folder);
         return std::nullopt;
     }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0644 & ~mask);
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!written) error = failure(("cannot write in " + folder).c_str());
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = failure(("cannot write in " + folder).c_str());
+    ::close(fd);
+    if (std::string why; !files::writeWholeFile(temp, bytes, &why, files::Sync::Yes)) {
+        ::unlink(temp.c_str());
+        error = "cannot write in " + folder + ": " + why;
+        return std::nullopt;
     }
 
     std::optional<std::string> kept;
-    bool linking = true;
-    for (int n = 1; written && !kept && error.empty() && n <= kMostNames; ++n) {
+    for (int n = 1; !kept && n <= kMostNames; ++n) {
         const std::string name = nameFor(n);
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
             error = "\"" + name + "\" is no file name";
             break;
         }
         const std::string path = folder + "/" + name;
-        if (linking) {
-            if (::link(temp.c_str(), path.c_str()) == 0) {
-                kept = path;
-                break;
-            }
-            if (errno == EEXIST) continue;
-            if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) {
-                error = failure(("cannot keep " + path).c_str());
-                break;
-            }
-            linking = false;
+        // A file system that cannot move without replacing may still link.
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ||
+            ((errno == EINVAL || errno == ENOSYS) && ::link(temp.c_str(), path.c_str()) == 0)) {
+            kept = path;
+        } else if (errno != EEXIST) {
+            error = failure("cannot keep " + path);
+            break;
         }
-        const Placed placed = writeExclusively(path, bytes, error);
-        if (placed == Placed::Yes) kept = path;
-        if (placed == Placed::Taken) continue;
-        break;
     }
-    ::unlink(temp.c_str());
-    if (kept) {
-        syncFolder(folder);
-        return kept;
-    }
-    if (error.empty()) error = "every name in " + folder + " is taken";
-    return std::nullopt;
+    ::unlink(temp.c_str());  // gone already unless linked, or nothing was kept
+    if (!kept && error.empty()) error = "every name in " + folder + " is taken";
+    return kept;
 }
 
 }  // namespace engine::photo
