@@ -60,14 +60,23 @@ Decoded decode(const fs::path& file) {
     return {texture->width(), texture->height(), texture->pixels()};
 }
 
+// One renderer for the whole program, never let go: SDL's video stays up with it, since shutting
+// it down unloads libraries whose own allocations then read as leaks to LeakSanitizer.
+Renderer* sharedRenderer() {
+    static Renderer* const renderer = [] {
+        platform::preferHeadlessDrivers();
+        return Renderer::createOffscreen(768, 1024, "software").release();
+    }();
+    return renderer;
+}
+
 class Camera : public GameTest, public ::testing::WithParamInterface<const Screen*> {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        platform::preferHeadlessDrivers();
-        renderer = Renderer::createOffscreen(768, 1024, "software");
+        renderer = sharedRenderer();
         ASSERT_NE(renderer, nullptr);
-        photo::setRenderer([this] { return renderer.get(); });
+        photo::setRenderer([this] { return renderer; });
         pictures = dataDir / "pictures";
         photo::setAlbum([this](std::string_view png, std::string& error) {
             return photo::keepAsNewFile(pictures.string(), png, photo::countedName, error);
@@ -77,7 +86,6 @@ protected:
     void TearDown() override {
         photo::setRenderer({});
         photo::setAlbum({});
-        renderer.reset();
         GameTest::TearDown();
     }
 
@@ -142,7 +150,7 @@ protected:
 
     const Screen& shown() const { return *GetParam(); }
 
-    std::unique_ptr<Renderer> renderer;
+    Renderer* renderer = nullptr;
     fs::path pictures;
 };
 
