@@ -130,9 +130,10 @@ struct PhotoFrame {
 };
 
 // Adds the camera button to `screen` at the design position `at`, at z `z` (its flash and sign
-// at z + 1): a menu of its own, so the screen's touch handlers never see its touches. A press pulses it, plays the tap
-// sound and takes a photo of `frame` as the player saw the last frame (without the button, its
-// flash and its sign); then the screen flashes white (opacity 255 to 0 over 0.3 s), the shutter
-// sounds, a kept photo goes to the host's share sheet (CommanBridge::openShareSheet), and a
-// small sign beside the button tells for a moment whether the photo was kept.
+// at z + 1): a menu of its own, so the screen's touch handlers never see its touches. A press
+// pulses it, plays the tap sound and takes a photo of `frame` as the player sees the screen
+// (without the button, its flash and its sign); then the screen flashes white (opacity 255 to 0
+// over 0.3 s), the shutter sounds, a kept photo goes to the host's share sheet
+// (CommanBridge::openShareSheet), and a small sign beside the button tells for a moment whether
+// the photo was kept.
 void addCameraButton(engine::Layer* screen, engine::Vec2 at, int z, PhotoFrame frame);

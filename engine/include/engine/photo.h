@@ -1,7 +1,7 @@
 // Photos: a picture of part of what the player sees, kept as a PNG file.
 //
-// The game takes one (take) of the last frame drawn, leaving out whole subtrees (its own
-// controls, an overlay) and keeping one rectangle of the design space. Two halves belong to the
+// The game takes one (take) of the running scene as the player sees it, leaving out whole
+// subtrees (its own controls, an overlay) and keeping one rectangle of the design space. Two halves belong to the
 // host, which the game knows nothing of: the renderer that draws the photo (a window's, an
 // offscreen one, a phone's) and the album that keeps the PNG somewhere and says where (a
 // pictures folder, a data folder). Without either no photo is taken.
@@ -50,8 +50,9 @@ DrawList without(const DrawList& list, const std::vector<const Node*>& leftOut);
 bool develop(Renderer& renderer, const DrawList& list, Size design, Rect area, std::string& png,
              std::string& error);
 
-// A photo of the last frame drawn (Director::drawList) less the subtrees `leftOut`, over `area`
-// (design units), kept in the album: the kept file's path, traced. Nothing, and a log line
+// A photo of the running scene (its draw list built afresh: Director::buildDrawList) less the
+// subtrees `leftOut`, over `area` (design units), kept in the album: the kept file's path,
+// traced. Nothing, and a log line
 // saying why, when there is no renderer or album, the photo cannot be drawn or the album
 // cannot keep it.
 std::optional<std::string> take(const std::vector<const Node*>& leftOut, Rect area);

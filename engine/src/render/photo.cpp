@@ -110,7 +110,9 @@ std::optional<std::string> take(const std::vector<const Node*>& leftOut, Rect ar
     if (!album()) return fail("nowhere to keep it");
     Director* director = Director::getInstance();
     std::string png, error;
-    if (!develop(*renderer, without(director->drawList(), leftOut), director->getWinSize(), area, png, error))
+    // Built afresh, so that every node and picture it names is alive: the running scene as the
+    // last frame drew it, with whatever this frame's input changed before the photo.
+    if (!develop(*renderer, without(director->buildDrawList(), leftOut), director->getWinSize(), area, png, error))
         return fail(error);
     const std::optional<std::string> path = album()(png, error);
     if (!path) return fail(error);
