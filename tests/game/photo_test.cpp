@@ -3,18 +3,16 @@
 // flash, the sounds and the sign that follow; and what happens when nothing can be kept.
 //
 // The photos are drawn with SDL's software renderer and kept in the data folder's pictures/
-// as photo-1.png, photo-2.png, ..., as the headless runner keeps them.
+// as photo-1.png, photo-2.png, ..., as the headless runner keeps them (photo_fixture.h).
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string_view>
 
 #include "app/SceneIdioms.h"
-#include "engine/photo.h"
-#include "engine/platform.h"
-#include "engine/renderer.h"
 #include "engine/texture.h"
 #include "game_test.h"
+#include "photo_fixture.h"
 
 using namespace engine;
 
@@ -60,32 +58,18 @@ Decoded decode(const fs::path& file) {
     return {texture->width(), texture->height(), texture->pixels()};
 }
 
-// One renderer for the whole program, never let go: SDL's video stays up with it, since shutting
-// it down unloads libraries whose own allocations then read as leaks to LeakSanitizer.
-Renderer* sharedRenderer() {
-    static Renderer* const renderer = [] {
-        platform::preferHeadlessDrivers();
-        return Renderer::createOffscreen(768, 1024, "software").release();
-    }();
-    return renderer;
-}
-
 class Camera : public GameTest, public ::testing::WithParamInterface<const Screen*> {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        renderer = sharedRenderer();
+        renderer = sharedPhotoRenderer();
         ASSERT_NE(renderer, nullptr);
-        photo::setRenderer([this] { return renderer; });
         pictures = dataDir / "pictures";
-        photo::setAlbum([this](std::string_view png, std::string& error) {
-            return photo::keepAsNewFile(pictures.string(), png, photo::countedName, error);
-        });
+        keepPhotosIn(pictures);
         launchToLevelSelect();
     }
     void TearDown() override {
-        photo::setRenderer({});
-        photo::setAlbum({});
+        stopPhotos();
         GameTest::TearDown();
     }
 
