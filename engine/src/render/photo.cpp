@@ -40,6 +40,16 @@ void collectSubtree(const Node* node, std::unordered_set<const Node*>& out) {
 
 std::string failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
+// Gives the file `from` the name `to` unless a file has it (errno EEXIST then): a move that never
+// replaces, or, where the system or the file system has none, a link (and `from` stays).
+bool moveWithoutReplacing(const std::string& from, const std::string& to) {
+#if defined(RENAME_NOREPLACE) && (!defined(__ANDROID__) || __ANDROID_API__ >= 30)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    return ::link(from.c_str(), to.c_str()) == 0;
+}
+
 }  // namespace
 
 void setRenderer(RendererSource source) { rendererSource() = std::move(source); }
@@ -154,9 +164,7 @@ std::optional<std::string> keepAsNewFile(const std::string& folder, std::string_
             break;
         }
         const std::string path = folder + "/" + name;
-        // A file system that cannot move without replacing may still link.
-        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0 ||
-            ((errno == EINVAL || errno == ENOSYS) && ::link(temp.c_str(), path.c_str()) == 0)) {
+        if (moveWithoutReplacing(temp, path)) {
             kept = path;
         } else if (errno != EEXIST) {
             error = failure("cannot keep " + path);
