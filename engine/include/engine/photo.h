@@ -1,10 +1,10 @@
 // Photos: a picture of part of what the player sees, kept as a PNG file.
 //
 // The game takes one (take) of the running scene as the player sees it, leaving out whole
-// subtrees (its own controls, an overlay) and keeping one rectangle of the design space. Two halves belong to the
-// host, which the game knows nothing of: the renderer that draws the photo (a window's, an
-// offscreen one, a phone's) and the album that keeps the PNG somewhere and says where (a
-// pictures folder, a data folder). Without either no photo is taken.
+// subtrees (its own controls, an overlay) and keeping one rectangle of the design space. Two
+// halves belong to the host, which the game knows nothing of: the renderer that draws the photo
+// (a window's, an offscreen one, a phone's) and the album that keeps the PNG somewhere and says
+// where (a pictures folder, a data folder). Without either no photo is taken.
 //
 // Trace line: "photo NAME", the kept file's name without its folder.
 // Threads: the game thread, which is also the renderer's.
@@ -52,9 +52,8 @@ bool develop(Renderer& renderer, const DrawList& list, Size design, Rect area, s
 
 // A photo of the running scene (its draw list built afresh: Director::buildDrawList) less the
 // subtrees `leftOut`, over `area` (design units), kept in the album: the kept file's path,
-// traced. Nothing, and a log line
-// saying why, when there is no renderer or album, the photo cannot be drawn or the album
-// cannot keep it.
+// traced. Nothing, and a log line saying why, when there is no renderer or album, the photo
+// cannot be drawn or the album cannot keep it.
 std::optional<std::string> take(const std::vector<const Node*>& leftOut, Rect area);
 
 // Writes `bytes` into `folder` (made first, with its parents, if missing) under the first of
@@ -64,7 +63,8 @@ std::optional<std::string> take(const std::vector<const Node*>& leftOut, Rect ar
 // no torn one is ever seen under a name. The file's path, or nothing with the reason in `error`.
 // Names are file names, without folders.
 std::optional<std::string> keepAsNewFile(const std::string& folder, std::string_view bytes,
-                                         const std::function<std::string(int n)>& nameFor, std::string& error);
+                                         const std::function<std::string(int n)>& nameFor,
+                                         std::string& error);
 inline constexpr int kMostNames = 10000;
 // The names of a series that counts up, for keepAsNewFile: "photo-N.png".
 std::string countedName(int n);
