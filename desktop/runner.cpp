@@ -25,6 +25,7 @@
 #include "engine/files.h"
 #include "engine/glview.h"
 #include "engine/log.h"
+#include "engine/photo.h"
 #include "engine/platform.h"
 #include "engine/random.h"
 #include "engine/renderer.h"
@@ -32,6 +33,7 @@
 #include "engine/texture.h"
 #include "engine/trace.h"
 #include "options.h"
+#include "photos.h"
 #include "recording.h"
 #include "scene_query.h"
 #include "script.h"
@@ -194,6 +196,10 @@ private:
         else engine::Store::shared().setDefaultLocation("glimmerparlor");
         seed_ = options_.seed ? *options_.seed : std::random_device{}();
         engine::random::setSeed(seed_);
+        // Photos are drawn like screenshots and kept beside the settings headless, in the
+        // user's pictures in a window (see photos.h).
+        engine::photo::setAlbum(photoAlbum(options_.headless, fs::path(engine::Store::shared().file()).parent_path()));
+        engine::photo::setRenderer([this] { return window_ ? window_->renderer() : offscreen(); });
 
         if (options_.headless) {
             screenshotDriver_ = options_.renderer;
@@ -275,6 +281,8 @@ private:
         if (record_ && std::fclose(record_.release()) != 0) outputFailed("--record", options_.recordFile);
         engine::Director::getInstance()->reset();
         engine::AudioEngine::shared().closeDevice();
+        engine::photo::setRenderer({});
+        engine::photo::setAlbum({});
         offscreen_.reset();
         window_.reset();
         engine::trace::setSink({});
@@ -383,6 +391,16 @@ private:
         return view()->designToView(box->center());
     }
 
+    // Headless rasterises only for screenshots and photos, into a renderer made at the first.
+    engine::Renderer* offscreen() {
+        if (!offscreen_ && holdVideo(screenshotDriver_ != "software")) {
+            offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height, screenshotDriver_);
+            // Screenshots come now and then: a picture not in the last two stays no longer.
+            if (offscreen_) offscreen_->setIdleRendersBeforeEviction(2);
+        }
+        return offscreen_.get();
+    }
+
     // Screenshots and dumps are written whole or not at all (see files::writeWholeFile), not
     // synced: a run makes them again.
     std::optional<std::string> screenshot(const std::string& path) {
@@ -392,13 +410,7 @@ private:
             if (!window_->saveScreenshot(list, designSize(), path, &error)) return "cannot write " + path + ": " + error;
             return std::nullopt;
         }
-        // Headless rasterises only here, into a renderer made at the first screenshot.
-        if (!offscreen_ && holdVideo(screenshotDriver_ != "software")) {
-            offscreen_ = engine::Renderer::createOffscreen(options_.width, options_.height, screenshotDriver_);
-            // Screenshots come now and then: a picture not in the last two stays no longer.
-            if (offscreen_) offscreen_->setIdleRendersBeforeEviction(2);
-        }
-        if (!offscreen_) return std::string("cannot make an offscreen renderer");
+        if (!offscreen()) return std::string("cannot make an offscreen renderer");
         offscreen_->render(list, designSize());
         const bool saved = offscreen_->saveScreenshot(path, &error);
         // A screenshot's encoding ran on threads of their own, each leaving what it freed in a

@@ -33,6 +33,8 @@ public:
     engine::Size drawableSize() const;
     // The SDL window (tests resize it).
     SDL_Window* handle() const { return window_; }
+    // What the window draws with (photos are drawn with it too, between frames).
+    engine::Renderer* renderer() const { return renderer_.get(); }
 
     struct Lifecycle {
         std::function<void()> background;  // minimised or hidden

@@ -3,10 +3,13 @@
 #include <cstdio>
 
 #include "app/Globals.h"
+#include "bridge/CommanBridge.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/log.h"
+#include "engine/menu.h"
+#include "engine/photo.h"
 
 using namespace engine;
 
@@ -17,6 +20,11 @@ constexpr float kPulseSeconds = 0.2f;
 constexpr double kPulseFactor = 0.9;
 constexpr const char* kBackgroundShine = "bgshine.plist";
 constexpr const char* kEventParticle = "New_Event_Complete.plist";
+
+constexpr float kFlashSeconds = 0.3f;
+constexpr Vec2 kSignBesideButton{-120, 0};  // design units from the button's centre
+constexpr float kSignShowsSeconds = 1.2f;
+constexpr float kSignFadesSeconds = 0.4f;
 }  // namespace
 
 float fitScaleX() {
@@ -121,3 +129,52 @@ void registerKeypadListener(Layer* layer) {
 }
 
 bool isBackKey(KeyCode key) { return key == KeyCode::Back; }
+
+void addCameraButton(Layer* screen, Vec2 at, int z, PhotoFrame frame) {
+    MenuItemImage* button = MenuItemImage::create(kCameraButton, kCameraButton, nullptr);
+    button->setPosition(fitPoint(at));
+    button->setScale(fitScaleX(), fitScaleY());
+    Menu* menu = Menu::create({button});
+    menu->setPosition(0, 0);
+    screen->addChild(menu, z);
+
+    // The flash and the sign are made at the first press, over everything the screen shows
+    // (the settings overlay included); until then the screen holds the button alone.
+    struct Camera {
+        PhotoFrame frame;
+        Sprite* flash = nullptr;
+        Sprite* sign = nullptr;
+    };
+    auto camera = std::make_shared<Camera>(Camera{std::move(frame)});
+    button->setCallback([camera, screen, menu, at, z](MenuItemImage* pressed) {
+        playEffect(kTapSound);
+        pressed->runAction(pressPulse());
+        Camera& c = *camera;
+        std::vector<const Node*> leftOut = c.frame.leftOut ? c.frame.leftOut() : std::vector<const Node*>{};
+        leftOut.insert(leftOut.end(), {menu, c.flash, c.sign});
+        const std::optional<std::string> kept = photo::take(leftOut, c.frame.area);
+
+        if (!c.flash) {
+            c.flash = Sprite::create(kCameraFlash);
+            c.flash->setAnchorPoint({0, 0});
+            const Size size = c.flash->getContentSize();
+            if (size.width > 0 && size.height > 0)
+                c.flash->setScale(screenSize.width / size.width, screenSize.height / size.height);
+            screen->addChild(c.flash, z + 1);
+            c.sign = addFittedPicture(screen, kPhotoKept, at + kSignBesideButton, fitScaleMean(), fitScaleMean(), z + 1);
+        }
+        c.flash->stopAllActions();
+        c.flash->setOpacity(255);
+        c.flash->setVisible(true);
+        c.flash->runAction(Sequence::create(FadeTo::create(kFlashSeconds, 0), Hide::create()));
+        playEffect(kShutterSound);
+        if (kept) CommanBridge::openShareSheet(kept->c_str());
+
+        c.sign->stopAllActions();
+        c.sign->setTexture(kept ? kPhotoKept : kPhotoNotKept);
+        c.sign->setOpacity(255);
+        c.sign->setVisible(true);
+        c.sign->runAction(Sequence::create(DelayTime::create(kSignShowsSeconds),
+                                           FadeTo::create(kSignFadesSeconds, 0), Hide::create()));
+    });
+}

@@ -1,8 +1,10 @@
 // What every screen is built from: the fit factors and position notation, the screen
 // factories, touch points in the layer's space, press pulses, the one way of playing a sound
-// effect, the shared emitters, and the back key that rests for a second after use.
+// effect, the shared emitters, the back key that rests for a second after use, and the camera
+// button of the activities that make a look.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -111,3 +113,27 @@ inline constexpr float kKeypadRestSeconds = 1.0f;
 void registerKeypadListener(engine::Layer* layer);
 // True for the back key, the only key the screens answer.
 bool isBackKey(engine::KeyCode key);
+
+// --- camera -------------------------------------------------------------------------------------
+
+inline constexpr const char* kCameraButton = "camera_button.png";
+inline constexpr const char* kCameraFlash = "camera_flash.png";  // white, stretched over the screen
+inline constexpr const char* kPhotoKept = "photo_kept.png";
+inline constexpr const char* kPhotoNotKept = "photo_not_kept.png";
+inline constexpr const char* kShutterSound = "camera_shutter.mp3";
+
+// What a photo of a screen shows: `area` of the design space, less the subtrees `leftOut`
+// gives at the moment of the photo (the screen's controls: bars, panels, the settings overlay).
+struct PhotoFrame {
+    engine::Rect area;
+    std::function<std::vector<const engine::Node*>()> leftOut;
+};
+
+// Adds the camera button to `screen` at the design position `at`, at z `z` (its flash and sign
+// at z + 1): a menu of its own, so the screen's touch handlers never see its touches. A press
+// pulses it, plays the tap sound and takes a photo of `frame` as the player sees the screen
+// (without the button, its flash and its sign); then the screen flashes white (opacity 255 to 0
+// over 0.3 s), the shutter sounds, a kept photo goes to the host's share sheet
+// (CommanBridge::openShareSheet), and a small sign beside the button tells for a moment whether
+// the photo was kept.
+void addCameraButton(engine::Layer* screen, engine::Vec2 at, int z, PhotoFrame frame);

@@ -49,6 +49,11 @@ constexpr unsigned kPulseRounds = 4294967295u;
 constexpr Vec2 kSparkleAt{384, 512};
 constexpr int kSettingPanelZ = 100;
 constexpr Vec2 kSettingPanelAt{-320, 440};
+// The camera in the top-right corner, above the item panel; its photo shows the dressed
+// character without the panel and the selectors.
+constexpr Vec2 kCameraAt{700, 952};
+constexpr int kCameraZ = 110;
+constexpr Rect kPhotoArea{84, 40, 560, 880};
 
 // The character, bottom to top.
 constexpr double kFit = 1.0;
@@ -110,6 +115,12 @@ bool DressupView::init() {
     _Setting_Panel = SettingPanel::create();
     addChild(_Setting_Panel, kSettingPanelZ);
     _Setting_Panel->setPosition(fitPoint(kSettingPanelAt));
+
+    addCameraButton(this, kCameraAt, kCameraZ, {kPhotoArea, [this] {
+                        std::vector<const Node*> controls{_Setting_Panel, _Panel};
+                        controls.insert(controls.end(), _Panel_Thumb + 1, _Panel_Thumb + 1 + kPanels);
+                        return controls;
+                    }});
     return true;
 }
 

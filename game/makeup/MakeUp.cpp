@@ -26,6 +26,11 @@ constexpr Vec2 kDownPanelAnchor{0.5f, 0};  // bottom centre
 constexpr int kPanelZ = 1;
 constexpr int kSettingPanelZ = 100;
 constexpr Vec2 kSettingPanelAt{-320, 440};
+// The camera in the top-right corner, clear of the settings buttons unfolding from the left
+// and of the side panel below; its photo shows the character without the panels and the hand.
+constexpr Vec2 kCameraAt{700, 952};
+constexpr int kCameraZ = 110;
+constexpr Rect kPhotoArea{24, 64, 720, 896};
 
 // The character, bottom to top. The eye whites and irises lie under the character picture.
 constexpr const char* kEyeWhite = "makeup_character_white-party.png";
@@ -95,6 +100,10 @@ bool MakeUp::init() {
     _Setting_Panel = SettingPanel::create();
     addChild(_Setting_Panel, kSettingPanelZ);
     _Setting_Panel->setPosition(fitPoint(kSettingPanelAt));
+
+    addCameraButton(this, kCameraAt, kCameraZ, {kPhotoArea, [this] {
+                        return std::vector<const Node*>{_Setting_Panel, _Down_Panel, _Side_Panel, _Hand};
+                    }});
     return true;
 }
 

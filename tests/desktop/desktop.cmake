@@ -64,3 +64,14 @@ glimmer_test(desktop_recording_test
   LIBS ${GLIMMER_ENGINE_LIBRARIES}
 )
 target_include_directories(desktop_recording_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
+
+# Where the desktop keeps photos, and the game's camera played headless.
+glimmer_test(desktop_photos_test
+  SOURCES desktop/photos_test.cpp desktop/child_process.cpp ${PROJECT_SOURCE_DIR}/desktop/photos.cpp
+  LIBS ${GLIMMER_ENGINE_LIBRARIES}
+)
+target_include_directories(desktop_photos_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
+if(TARGET glimmerparlor)
+  add_dependencies(desktop_photos_test glimmerparlor)
+  target_compile_definitions(desktop_photos_test PRIVATE GLIMMER_TEST_GAME="$<TARGET_FILE:glimmerparlor>")
+endif()

@@ -9,6 +9,7 @@
 #include "engine/jni.h"
 #include "engine/store.h"
 #include "game_test.h"
+#include "photo_fixture.h"
 #include "support/jvm.h"
 
 using namespace engine;
@@ -91,6 +92,23 @@ protected:
     JNIEnv* env = nullptr;
     jclass host = nullptr;
 };
+
+TEST_F(HostedGame, TheCamerasPhotoReachesTheHostsShareSheetByItsExactPath) {
+    const std::filesystem::path pictures = dataDir / "Fotos ✨ de Zoë";
+    keepPhotosIn(pictures);
+    launchToLevelSelect();
+    advance(2.0);
+    tapPicture("Level_1.png");
+    advance(1.0);
+    tapPicture("camera_button.png");
+    stopPhotos();
+    const std::filesystem::path kept = pictures / "photo-1.png";
+    ASSERT_TRUE(std::filesystem::is_regular_file(kept));
+    EXPECT_EQ(takeCalls(), (std::vector<std::u16string>{u"displayInterstitial", u"sharePhoto:" + jni::utf8ToUtf16(kept.string())}));
+    EXPECT_EQ(log.count("SharePhoto"), 1);
+    saveShareCallback();
+    EXPECT_EQ(log.count("Share Done"), 1);
+}
 
 TEST_F(HostedGame, TheBackKeyOnTheTitleAsksForTheExitPopUp) {
     launchToTitle();

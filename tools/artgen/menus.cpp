@@ -10,6 +10,9 @@
 //   clear of the sound button.
 // - The level buttons, 300 x 300 at (184, 662), (584, 662) and (384, 262), leave 100 units
 //   between the top two and between the top row and the bottom one.
+// - The camera button of the makeup and dress-up screens is a settings-sized round button;
+//   its flash is a few white pixels that the screens stretch over the whole screen, and its
+//   signs (kept, not kept) are small badges of 96 x 72 that show below it.
 #include "assets.h"
 #include "pictures.h"
 
@@ -53,7 +56,8 @@ Colour themeColour(std::string_view name) {
         {"mainscreen_Play", kPink},  {"mainscreen_Char", kViolet}, {"more", kGold},
         {"level_Bg", kAqua},         {"Level_1", kPink},           {"Level_2", kViolet},
         {"Level_3", kAqua},          {"Home", kViolet},            {"setting", kViolet},
-        {"Setting", kViolet},        {"makeup_bg", kPink},         {"makeup_character_tool", kPink},
+        {"Setting", kViolet},        {"camera", kViolet},          {"photo_kept", kMint},
+        {"photo_not_kept", kPink},        {"makeup_bg", kPink},         {"makeup_character_tool", kPink},
         {"makeup_character", kViolet}, {"makeup", kPeach},         {"P3_ipad_bg", kViolet},
         {"P3_panel_thumb", kViolet}, {"P3", kPeach},               {"Ph2_i-pad", kAqua},
         {"Ph2_panel", kPeach},       {"Ph2_Tuwal", kPink},         {"LevelDone_next", kMint},
@@ -135,7 +139,7 @@ void buttonFace(cairo_t* cr, std::string_view name, int width, int height, bool 
 
 namespace {
 
-enum class Glyph { Play, Gear, Levels, Sound, SoundOff, More, Home };
+enum class Glyph { Play, Gear, Levels, Sound, SoundOff, More, Home, Camera };
 
 // A white glyph centred at (cx, cy), `size` across.
 void drawGlyph(cairo_t* cr, Glyph glyph, double cx, double cy, double size, int variant = 0) {
@@ -217,6 +221,25 @@ void drawGlyph(cairo_t* cr, Glyph glyph, double cx, double cy, double size, int 
             cairo_close_path(cr);
             cairo_fill(cr);
             cairo_rectangle(cr, -s * 0.65, -s * 0.05, s * 1.3, s * 0.95);
+            cairo_fill(cr);
+            break;
+        case Glyph::Camera:
+            // A body with its viewfinder bump, a round lens and a flash window.
+            roundedRect(cr, -s, -s * 0.5, s * 2, s * 1.35, s * 0.25);
+            cairo_fill(cr);
+            roundedRect(cr, -s * 0.4, -s * 0.75, s * 0.8, s * 0.35, s * 0.1);
+            cairo_fill(cr);
+            cairo_arc(cr, 0, s * 0.17, s * 0.5, 0, 2 * kPi);
+            setColour(cr, {0.3, 0.3, 0.4});
+            cairo_fill(cr);
+            cairo_arc(cr, 0, s * 0.17, s * 0.3, 0, 2 * kPi);
+            setColour(cr, lighter(kAqua, 0.2));
+            cairo_fill(cr);
+            cairo_arc(cr, -s * 0.1, s * 0.07, s * 0.1, 0, 2 * kPi);
+            setColour(cr, {1, 1, 1});
+            cairo_fill(cr);
+            cairo_rectangle(cr, s * 0.55, -s * 0.35, s * 0.28, s * 0.18);
+            setColour(cr, lighter(kGold, 0.3));
             cairo_fill(cr);
             break;
     }
@@ -377,6 +400,53 @@ std::string titleCharacter(const std::string& name) {
     return canvas.png();
 }
 
+// The camera's flash: plain white, opaque, so that stretched over the screen it stays white to
+// its edges.
+std::string flashPicture() {
+    Canvas canvas(8, 8);
+    setColour(canvas.cr(), {1, 1, 1});
+    cairo_paint(canvas.cr());
+    return canvas.png();
+}
+
+// A sign below the camera button: a little photo on a badge, with a tick when it was kept and
+// a cross when it was not.
+std::string photoSign(const std::string& name, bool kept) {
+    constexpr int kW = 96, kH = 72;
+    Canvas canvas(kW, kH);
+    cairo_t* cr = canvas.cr();
+    buttonFace(cr, name, kW, kH, false);
+    cairo_save(cr);
+    cairo_translate(cr, 34, 36);
+    cairo_rotate(cr, -0.12);
+    cairo_rectangle(cr, -20, -20, 40, 40);
+    fillStroke(cr, {1, 1, 1}, darker(themeColour(name), 0.4), 2);
+    cairo_rectangle(cr, -15, -15, 30, 24);
+    setColour(cr, lighter(kAqua, 0.3));
+    cairo_fill(cr);
+    cairo_arc(cr, 0, -5, 6, 0, 2 * kPi);
+    setColour(cr, lighter(kPink, 0.2));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_set_line_width(cr, 7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColour(cr, {1, 1, 1});
+    if (kept) {
+        cairo_move_to(cr, 62, 36);
+        cairo_line_to(cr, 70, 46);
+        cairo_line_to(cr, 84, 24);
+    } else {
+        cairo_move_to(cr, 63, 25);
+        cairo_line_to(cr, 81, 47);
+        cairo_move_to(cr, 81, 25);
+        cairo_line_to(cr, 63, 47);
+    }
+    cairo_stroke(cr);
+    label(cr, name, 6, 50, kW - 12, 18, 14);
+    return canvas.png();
+}
+
 }  // namespace
 
 std::string appIcon() {
@@ -416,6 +486,10 @@ void addMenuPictures(Catalogue& out) {
     out.push_back({"setting_3.png", [] { return button("setting_3.png", 110, 110, true, Glyph::Sound); }});
     out.push_back({"Setting_3_off.png",
                    [] { return button("Setting_3_off.png", 110, 110, true, Glyph::SoundOff); }});
+    out.push_back({"camera_button.png", [] { return button("camera_button.png", 110, 110, true, Glyph::Camera); }});
+    out.push_back({"camera_flash.png", [] { return flashPicture(); }});
+    out.push_back({"photo_kept.png", [] { return photoSign("photo_kept.png", true); }});
+    out.push_back({"photo_not_kept.png", [] { return photoSign("photo_not_kept.png", false); }});
 }
 
 }  // namespace artgen

@@ -70,7 +70,8 @@ constexpr double kTapPeak = 0.25;
 constexpr double kSparklePeak = 0.3;    // particle_sparkle.mp3 and ParticleNew.m4a
 constexpr double kVoicePeak = 0.3;
 constexpr double kRubPeak = 0.25;
-static_assert(kMusicPeak + 2 * std::max({kTapPeak, kSparklePeak, kVoicePeak, kRubPeak}) <= 0.89,
+constexpr double kShutterPeak = 0.25;  // camera_shutter.mp3, right after a tap
+static_assert(kMusicPeak + 2 * std::max({kTapPeak, kSparklePeak, kVoicePeak, kRubPeak, kShutterPeak}) <= 0.89,
               "the music and two of the loudest effects at their peaks would come within 1 dB of clipping");
 
 // Fades the very ends so nothing clicks.
@@ -131,6 +132,30 @@ Samples tapClick() {
                                   0.5 * noise.uniform(-1, 1) * std::exp(-t / 0.002));
     }
     return effect(s, kTapPeak);
+}
+
+// A camera's shutter: the blades open with a sharp click, a short whirr of the spring, and
+// they close with a second, softer click.
+Samples shutter() {
+    Samples s = silence(0.22);
+    Scatter noise(hashOf("camera_shutter.mp3"));
+    const auto click = [&](double start, double amp, double freq) {
+        const std::size_t first = static_cast<std::size_t>(start * kRate);
+        for (std::size_t i = first; i < s.size(); ++i) {
+            const double t = static_cast<double>(i - first) / kRate;
+            s[i] += static_cast<float>(amp * (0.7 * noise.uniform(-1, 1) * std::exp(-t / 0.0025) +
+                                              0.5 * std::sin(kTau * freq * t) * std::exp(-t / 0.008)));
+        }
+    };
+    click(0.0, 1.0, 2300);
+    double hum = 0;
+    for (std::size_t i = static_cast<std::size_t>(0.01 * kRate); i < static_cast<std::size_t>(0.09 * kRate); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        hum += 0.3 * (noise.uniform(-1, 1) - hum);
+        s[i] += static_cast<float>(0.12 * hum * std::sin(kTau / 2 * (t - 0.01) / 0.08));
+    }
+    click(0.095, 0.6, 1700);
+    return effect(s, kShutterPeak);
 }
 
 Samples sparkleArpeggio() {
@@ -350,6 +375,7 @@ void addSounds(Catalogue& out) {
     out.push_back({"particle_sparkle.mp3", [] { return mp3(sparkleArpeggio()); }});
     out.push_back({"title_voice.mp3", [] { return mp3(taDa()); }});
     out.push_back({"soap rub.mp3", [] { return mp3(rub()); }});
+    out.push_back({"camera_shutter.mp3", [] { return mp3(shutter()); }});
     out.push_back({"ParticleNew.m4a", [] { return m4a(chime()); }});
 }
 

@@ -46,8 +46,10 @@ public:
         // The seed of every random source; none: one from the system.
         std::optional<std::uint32_t> seed;
     };
-    // The first time: applies `setup`, calls the application's native start hook
-    // (engine_app_init) with `env`, then its GL-context-attributes hook. Returns the attributes
+    // The first time: applies `setup` (photos, engine/photo.h, are then drawn with the
+    // surface's renderer and kept in the settings' folder's "pictures/"), calls the
+    // application's native start hook (engine_app_init) with `env`, then its
+    // GL-context-attributes hook. Returns the attributes
     // the application asked for, which the host chooses its GL configuration by. A later call
     // is logged, changes nothing and returns them again. Null is returned, with a log line, when
     // the start hook made no application.

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <random>
 #include <vector>
 
 #include "engine/application.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/photo.h"
 #include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/store.h"
@@ -41,6 +43,17 @@ std::optional<GLContextAttrs> HostDriver::start(JNIEnv* env, const Setup& setup)
     if (setup.selectAssets) setup.selectAssets();
     if (setup.dataFolder) Store::shared().setFolder(*setup.dataFolder);
     else Store::shared().setDefaultLocation(setup.appName);
+    // Photos are drawn with the surface's renderer and kept beside the settings, in the app's
+    // own folder, where its host shares them from.
+    photo::setRenderer([this] { return renderer_.get(); });
+    photo::setAlbum([settings = Store::shared().file()](std::string_view png, std::string& error) {
+        if (settings.empty()) {
+            error = "there is no data folder";
+            return std::optional<std::string>();
+        }
+        const std::string pictures = std::filesystem::path(settings).parent_path() / "pictures";
+        return photo::keepAsNewFile(pictures, png, photo::countedName, error);
+    });
     random::setSeed(setup.seed ? *setup.seed : std::random_device{}());
 
     engine_app_init(env);
@@ -150,6 +163,8 @@ void HostDriver::resume() {
 }
 
 void HostDriver::reset() {
+    photo::setRenderer({});
+    photo::setAlbum({});
     if (renderer_) renderer_->abandonDevice();
     renderer_.reset();
     started_ = surface_ = paused_ = false;
