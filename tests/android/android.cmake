@@ -4,6 +4,10 @@
 # tools do; its manifest and Gradle files hold what a release build relies on, and the manifest
 # links against the platform's resources; and the engine's Android-only C++ compiles against
 # Debian's copies of the NDK headers it includes.
+if(CMAKE_CROSSCOMPILING)
+  glimmer_not_emulated("android.*" "checks of the sources, the same on every build machine: the host's build runs them")
+  return()
+endif()
 set(_android ${PROJECT_SOURCE_DIR}/android)
 file(GLOB_RECURSE _android_java CONFIGURE_DEPENDS
   ${_android}/app/src/main/java/*.java ${_android}/stubs/*.java)

@@ -10,7 +10,8 @@ target_link_libraries(glimmerparlor_standin PRIVATE glimmer_runner ${GLIMMER_ENG
 glimmer_test(desktop_test
   SOURCES desktop/runner_test.cpp desktop/child_process.cpp
   LIBS nlohmann_json::nlohmann_json
-  NOT_EMULATED "WindowRun.*" "a window on an X display: the machine's X server and player are x86-64 programs"
+  NOT_EMULATED "WindowRun.*:GameRun.ASmallAddressSpace*"
+               "a window on an X display (the machine's X server and player are x86-64 programs), and limits on the address space (the emulator's own needs fill them)"
 )
 add_dependencies(desktop_test glimmerparlor_standin)
 glimmer_child_program(_standin glimmerparlor_standin)

@@ -17,6 +17,7 @@ target_include_directories(png_encode_test PRIVATE ${PROJECT_SOURCE_DIR}/engine/
 if(TARGET glimmerparlor AND TARGET glimmer_picture_diff)
   glimmer_test(gl_tour_test
     SOURCES render/gl_tour_test.cpp desktop/child_process.cpp
+    NOT_EMULATED "*" "GL: the sysroot has no Mesa"
     LIBS glimmer_picture_diff
   )
   add_dependencies(gl_tour_test glimmerparlor)
