@@ -47,6 +47,7 @@ foreach(dir ${JNI_INCLUDE_DIRS})
 endforeach()
 foreach(file engine/src/platform/files.cpp engine/src/platform/log.cpp engine/src/audio/audio_engine.cpp
              engine/src/core/texture.cpp engine/src/render/renderer.cpp engine/src/render/gles2_device.cpp
+             engine/src/render/photo.cpp
              engine/src/hosted/host_driver.cpp game/bridge/GameLib.cpp)
   string(REGEX REPLACE "^.*/|\\.cpp$" "" _name ${file})
   if(GLIMMER_ANDROID_HEADERS AND GLIMMER_ANDROID_LOG_HEADER)
