@@ -74,5 +74,6 @@ glimmer_test(desktop_photos_test
 target_include_directories(desktop_photos_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
 if(TARGET glimmerparlor)
   add_dependencies(desktop_photos_test glimmerparlor)
-  target_compile_definitions(desktop_photos_test PRIVATE GLIMMER_TEST_GAME="$<TARGET_FILE:glimmerparlor>")
+  glimmer_child_program(_game glimmerparlor)
+  target_compile_definitions(desktop_photos_test PRIVATE GLIMMER_TEST_GAME="${_game}")
 endif()
