@@ -224,7 +224,7 @@ private:
                 complain("glimmerparlor: " + error);
                 return kPlatformFailure;
             }
-            frameSize = window_->drawableSize();
+            frameSize = window_->frameSize();
             // On failure the audio engine logs why and keeps its state: the game runs silent.
             engine::AudioEngine::shared().openDevice();
         }

@@ -37,8 +37,8 @@ endif()
 
 # The window's translation of SDL events into engine input, in-process on SDL's offscreen driver.
 glimmer_test(desktop_window_test
-  SOURCES desktop/window_test.cpp ${PROJECT_SOURCE_DIR}/desktop/window.cpp
-  LIBS ${GLIMMER_ENGINE_LIBRARIES} PkgConfig::SDL2
+  SOURCES desktop/window_test.cpp ${PROJECT_SOURCE_DIR}/desktop/window.cpp ${PROJECT_SOURCE_DIR}/desktop/frame_copy.cpp
+  LIBS ${GLIMMER_ENGINE_LIBRARIES} PkgConfig::SDL2 PkgConfig::GLESV2
 )
 target_include_directories(desktop_window_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
 
