@@ -8,6 +8,7 @@
 #include "engine/glview.h"
 #include "engine/log.h"
 #include "engine/texture.h"
+#include "dialog.h"
 #include "frame_copy.h"
 
 namespace desktop {
@@ -36,8 +37,9 @@ bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKS
 // once the window manager has said so; nothing without one.
 SDL_Rect bordersOf(SDL_Window* window) {
     SDL_Rect b{0, 0, 0, 0};
-    // A window manager tells the sizes only after it has framed the window: give it a moment.
-    for (int i = 0; i < 50; ++i) {
+    // A window manager tells the sizes once it has framed the window, a pump or two after it is
+    // shown: a tenth of a second is plenty, and all the wait there is without one.
+    for (int i = 0; i < 10; ++i) {
         SDL_PumpEvents();
         if (SDL_GetWindowBordersSize(window, &b.y, &b.x, &b.h, &b.w) == 0 && (b.x || b.y || b.w || b.h)) break;
         SDL_Delay(10);
@@ -189,6 +191,10 @@ engine::Vec2 Window::toView(engine::Vec2 drawable, bool* inside) const {
 
 bool Window::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
+void Window::setFullScreen(bool on) {
+    if (on != fullScreen()) toggleFullScreen();
+}
+
 void Window::toggleFullScreen() {
     if (!fullScreen()) {
         SDL_GetWindowSize(window_, &windowedWidth_, &windowedHeight_);
@@ -203,7 +209,12 @@ void Window::toggleFullScreen() {
 bool Window::pumpEvents(const Lifecycle& lifecycle) {
     bool open = true;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) open = handleEvent(e, lifecycle) && open;
+    const Uint32 id = SDL_GetWindowID(window_);
+    while (SDL_PollEvent(&e)) {
+        // What is left of a dialog that just closed is not the player leaving the game.
+        const Uint32 owner = windowOfEvent(e);
+        if (owner == 0 || owner == id) open = handleEvent(e, lifecycle) && open;
+    }
     return open;
 }
 

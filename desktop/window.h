@@ -64,7 +64,7 @@ public:
         std::function<void(engine::TouchPhase phase, int id, engine::Vec2 viewPoint)> touch = {};
         std::function<void()> backKey = {};
     };
-    // Handles every pending SDL event of this window. The mouse is finger 0 (down, moves while
+    // Handles every pending SDL event of this window (other windows' are dropped). The mouse is finger 0 (down, moves while
     // pressed, up); each SDL finger is a touch with an id of its own (1, 2, ... while it is
     // down). A touch that begins outside the frame is ignored; one that began inside is followed
     // to its end, its points clamped to the frame. Escape and Backspace are the back key,
@@ -77,6 +77,8 @@ public:
     bool handleEvent(const SDL_Event& e, const Lifecycle& lifecycle);
     // True while the window covers the screen (F11).
     bool fullScreen() const;
+    // Full screen on or off, as F11 toggles it.
+    void setFullScreen(bool on);
     // Sets the view's frame size to the current frame (after events were not handled, e.g.
     // while a dialog was open).
     void syncFrame();
