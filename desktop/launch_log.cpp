@@ -1,12 +1,16 @@
 #include "launch_log.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
+
+#include "engine/log.h"
 
 namespace desktop {
 
@@ -53,6 +57,29 @@ std::optional<fs::path> newLaunchLog(const fs::path& folder, std::string& error)
     const std::size_t keep = kLaunchLogsKept - 1;  // with this launch's
     for (std::size_t i = 0; i + keep < older.size(); ++i) fs::remove(folder / older[i], ec);
     return folder / name;
+}
+
+namespace {
+
+// ALSA's error handler (snd_lib_error_handler_t): one message, printf-style.
+void alsaMessage(const char* file, int line, const char* function, int, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    engine::log("ALSA lib %s:%d:(%s) %s", file ? file : "?", line, function ? function : "?", text);
+}
+
+}  // namespace
+
+void routeAlsaMessagesToTheLog() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    // Kept loaded: SDL opens the same library for the sound device and shares its handler.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;
+    if (auto* setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(alsaMessage);
 }
 
 bool isWarningOrError(std::string_view line) {

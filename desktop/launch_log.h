@@ -26,4 +26,9 @@ std::optional<std::filesystem::path> newLaunchLog(const std::filesystem::path& f
 // the terminal shows of a window's log.
 bool isWarningOrError(std::string_view line);
 
+// Sends the messages ALSA's library prints on standard error (a machine without a sound card
+// gets a screenful when the sound device opens) to the engine's log instead, when the library
+// is installed. Call before the sound device first opens.
+void routeAlsaMessagesToTheLog();
+
 }  // namespace desktop

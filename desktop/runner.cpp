@@ -252,6 +252,7 @@ private:
             }
             frameSize = window_->frameSize();
             // On failure the audio engine logs why and keeps its state: the game runs silent.
+            routeAlsaMessagesToTheLog();
             engine::AudioEngine::shared().openDevice();
         }
         engine::Director::getInstance()->setOpenGLView(engine::GLView::createWithFrame("glimmerparlor", frameSize));

@@ -1066,6 +1066,7 @@ TEST(WindowRun, TheLogGoesToAFileOfTheLaunchAndTheTerminalStaysQuiet) {
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.out.find("engine_app_init"), std::string::npos) << quiet.out;
     EXPECT_EQ(quiet.err.find("engine_app_init"), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.find("ALSA lib "), std::string::npos) << "the sound library's complaints belong in the log";
     std::vector<std::string> kept;
     for (const auto& entry : std::filesystem::directory_iterator(logs)) kept.push_back(entry.path().filename());
     std::sort(kept.begin(), kept.end());
@@ -1247,10 +1248,11 @@ TEST(WindowRun, TheBackKeyOnTheTitleAsksBeforeTheGameEnds) {
     const HeadlessRun replay(GLIMMER_TEST_GAME, recording, replayOptions(recording));
     ASSERT_EQ(replay.status(), 0) << replay.err();
     EXPECT_EQ(linesOf(replay.trace()), linesOf(played));
-    // The same log but for the window's own line about the sound device (none here).
+    // The same log but for the window's own lines about the sound device (there is none here),
+    // which a headless run never opens.
     std::string windowLog;
     for (const std::string& line : linesOf(readFile(dir.path() / "log.txt")))
-        if (!line.starts_with("No sound device: ")) windowLog += line + "\n";
+        if (!line.starts_with("No sound device: ") && !line.starts_with("ALSA lib ")) windowLog += line + "\n";
     EXPECT_EQ(replay.file("log.txt"), windowLog);
 }
 #endif
@@ -1259,8 +1261,9 @@ TEST(WindowRun, TheBackKeyOnTheTitleAsksBeforeTheGameEnds) {
 TEST(WindowRun, WithoutADisplayRefusesInsteadOfRunningUnseen) {
     ScratchFolder dir;
     const auto result = desktoptest::runChild(
-        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", kStandin, "--assets", kAssets,
-         "--data-dir", "data", "--trace", "trace.txt"},
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+         "XDG_STATE_HOME=" + (dir.path() / "state").string(), kStandin, "--assets", kAssets, "--data-dir", "data",
+         "--trace", "trace.txt"},
         dir);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("glimmerparlor: no display to open a window on (use --headless)"), std::string::npos)
