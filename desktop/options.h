@@ -16,7 +16,7 @@ struct Options {
     int height = 1024;
     std::optional<std::uint32_t> seed;   // none: a seed from the system
     std::optional<std::string> script;   // "-" is standard input
-    std::optional<std::string> logFile;  // none: standard error
+    std::optional<std::string> logFile;  // "-": standard error; none: that headless, a launch log file in a window
     std::optional<std::string> traceFile;
     std::optional<std::string> recordFile;  // the session written as a script that replays it
     // What draws headless screenshots, as engine::Renderer::createOffscreen names it: "opengl"

@@ -32,6 +32,9 @@
 #include "engine/store.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
+#include "dialog.h"
+#include "grown_up_check.h"
+#include "launch_log.h"
 #include "options.h"
 #include "photos.h"
 #include "recording.h"
@@ -59,6 +62,9 @@ using engine::Vec2;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kBadInput = 2;
 constexpr int kPlatformFailure = 1;
+// The trace line of the game asking its host for the exit pop-up, which a phone's host shows
+// and a desktop has no Java host for.
+constexpr std::string_view kExitPopCall = "host call showExitPop ()V ";
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -137,10 +143,20 @@ bool writeLine(std::FILE* f, std::string_view line) {
            !std::ferror(f);
 }
 
+// Where the engine's log lines go: a file (all of them, and the warnings and errors on standard
+// error too when `echoWarnings`), or standard error when there is no file.
+struct LogOutput {
+    File file;
+    std::string what = "--log";  // how messages name it
+    std::string path;
+    bool echoWarnings = false;
+};
+
 class Runner {
 public:
-    Runner(const Options& options, File log, File trace, File record)
-        : options_(options), log_(std::move(log)), trace_(std::move(trace)), record_(std::move(record)) {}
+    Runner(const Options& options, LogOutput log, File trace, File record)
+        : options_(options), log_(std::move(log.file)), logWhat_(std::move(log.what)), logPath_(std::move(log.path)),
+          echoWarnings_(log.echoWarnings), trace_(std::move(trace)), record_(std::move(record)) {}
 
     int run(const std::vector<Command>& script) {
         const int launched = launch();
@@ -182,11 +198,15 @@ private:
     int launch() {
         if (log_) {
             engine::setLogSink([this](std::string_view line) {
-                if (!writeLine(log_.get(), line)) outputFailed("--log", options_.logFile);
+                if (!writeLine(log_.get(), line)) outputFailed(logWhat_.c_str(), logPath_);
+                if (echoWarnings_ && isWarningOrError(line)) writeLine(stderr, line);
             });
         }
-        if (trace_) {
+        // A window watches the trace for the host calls it answers itself.
+        if (trace_ || !options_.headless) {
             engine::trace::setSink([this](std::string_view line) {
+                if (!options_.headless && line.starts_with(kExitPopCall)) exitAsked_ = true;
+                if (!trace_) return;
                 if (std::fprintf(trace_.get(), "t=%.3f ", time()) < 0 || !writeLine(trace_.get(), line))
                     outputFailed("--trace", options_.traceFile);
             });
@@ -230,6 +250,12 @@ private:
             }
             // With no display SDL quietly falls back to a driver without a screen: a window
             // nobody can see is a failure unless the environment asked for that driver.
+            // The game's web links open only once a grown-up has answered a question.
+            engine::Application::setUrlOpener([this](const std::string& url) {
+                askedUrls_.push_back(url);
+                return true;
+            });
+            questions_ = grownUpQuestionSource(seed_);
             const std::string driver = SDL_GetCurrentVideoDriver();
             const char* asked = std::getenv("SDL_VIDEODRIVER");
             if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
@@ -254,8 +280,9 @@ private:
                 complain("glimmerparlor: " + error);
                 return kPlatformFailure;
             }
-            frameSize = window_->drawableSize();
+            frameSize = window_->frameSize();
             // On failure the audio engine logs why and keeps its state: the game runs silent.
+            routeAlsaMessagesToTheLog();
             engine::AudioEngine::shared().openDevice();
         }
         engine::Director::getInstance()->setOpenGLView(engine::GLView::createWithFrame("glimmerparlor", frameSize));
@@ -288,14 +315,14 @@ private:
         engine::trace::setSink({});
         engine::setLogSink({});
         if (trace_ && std::fclose(trace_.release()) != 0) outputFailed("--trace", options_.traceFile);
-        if (log_ && std::fclose(log_.release()) != 0) outputFailed("--log", options_.logFile);
+        if (log_ && std::fclose(log_.release()) != 0) outputFailed(logWhat_.c_str(), logPath_);
     }
 
     // Remembers the first failed write of the log or the trace: the run stops after the
     // command it happened in and ends with status 2.
-    void outputFailed(const char* option, const std::optional<std::string>& path) {
+    void outputFailed(const char* what, const std::optional<std::string>& path) {
         if (!outputFailure_)
-            outputFailure_ = std::string("cannot write ") + option + " " + path.value_or("") + ": " + std::strerror(errno);
+            outputFailure_ = std::string("cannot write ") + what + " " + path.value_or("") + ": " + std::strerror(errno);
     }
 
     engine::Size designSize() const { return engine::Director::getInstance()->getWinSize(); }
@@ -307,11 +334,7 @@ private:
     void frame() {
         if (window_) {
             waitForStep();
-            const Window::Lifecycle handlers{
-                [this] { enterBackground(); }, [this] { enterForeground(); },
-                [this](TouchPhase phase, int id, Vec2 point) { deliverTouch(phase, id, point); },
-                [this] { deliverBackKey(); }};
-            if (!window_->pumpEvents(handlers)) {
+            if (!window_->pumpEvents(lifecycle())) {
                 closed_ = true;
                 return;
             }
@@ -322,7 +345,54 @@ private:
         if (window_) {
             stepClock_.advance(realNanoseconds());
             if (!stepClock_.due()) window_->present(director->drawList(), designSize());
+            answerHostRequests();
         }
+    }
+
+    // What the game asked of its host in the frame just run and a desktop answers with a dialog
+    // of its own: leaving the game (a phone's exit pop-up), opening a web page (after the
+    // grown-up check). The game runs no frame meanwhile, and nothing in the dialogs is recorded:
+    // a recorded session replays without them.
+    void answerHostRequests() {
+        if (exitAsked_) {
+            exitAsked_ = false;
+            if (ask({"Leave the game?", "Leave the game?", {"Stay", "Leave"}}) == 1) closed_ = true;
+        }
+        const std::vector<std::string> urls = std::move(askedUrls_);
+        askedUrls_.clear();
+        for (const std::string& url : urls) {
+            if (closed_) break;
+            const GrownUpQuestion question = nextGrownUpQuestion(questions_);
+            if (ask(question.dialog()) == question.right) engine::Application::openWithSystemOpener(url);
+        }
+    }
+
+    // Shows a dialog over the window until it is answered (the button's index) or closed; the
+    // window is drawn meanwhile and still minimises, hides and resizes, and closing it ends the
+    // dialog and the game. Touches and keys on it meanwhile are dropped. A full-screen window
+    // leaves full screen for the while, since window managers keep full-screen windows above
+    // every other, their dialogs too.
+    std::optional<int> ask(const DialogContent& content) {
+        engine::Director* director = engine::Director::getInstance();
+        const bool fullScreen = window_->fullScreen();
+        window_->setFullScreen(false);
+        const auto answer = askInDialog(
+            content, window_->handle(), [&] { window_->present(director->drawList(), designSize()); },
+            [this](const SDL_Event& e) {
+                const bool open = e.type == SDL_WINDOWEVENT ? window_->handleEvent(e, lifecycle()) : e.type != SDL_QUIT;
+                closed_ = closed_ || !open;
+                return open;
+            });
+        if (!closed_) window_->setFullScreen(fullScreen);
+        window_->syncFrame();  // the window may have been resized meanwhile
+        return answer;
+    }
+
+    // Where the window hands what the player does.
+    Window::Lifecycle lifecycle() {
+        return {[this] { enterBackground(); }, [this] { enterForeground(); },
+                [this](TouchPhase phase, int id, Vec2 point) { deliverTouch(phase, id, point); },
+                [this] { deliverBackKey(); }};
     }
 
     void frames(std::int64_t n) {
@@ -500,6 +570,9 @@ private:
 
     const Options& options_;
     File log_;
+    std::string logWhat_;
+    std::string logPath_;
+    bool echoWarnings_;
     File trace_;
     File record_;
     std::optional<Recording> recording_;
@@ -510,6 +583,9 @@ private:
     std::uint64_t frames_ = 0;
     bool background_ = false;
     bool closed_ = false;
+    bool exitAsked_ = false;              // the game asked for the exit pop-up in this frame
+    std::vector<std::string> askedUrls_;  // and for these web pages
+    std::mt19937 questions_;              // the grown-up check's
     std::uint32_t seed_ = 0;  // the seed actually used
     // 1/60 s steps; a stall beyond the director's longest step is forgotten.
     StepClock stepClock_{60, static_cast<std::int64_t>(engine::Director::kMaxFrameStep * 1e9)};
@@ -579,11 +655,25 @@ int runMain(int argc, char** argv) {
         complain("glimmerparlor: " + error);
         return kBadInput;
     }
-    File log, trace;
-    if (o.logFile && !(log = openForWriting(*o.logFile, "--log", error))) {
-        complain("glimmerparlor: " + error);
-        return kBadInput;
+    LogOutput log;
+    if (o.logFile && *o.logFile != "-") {
+        log.path = *o.logFile;
+        if (!(log.file = openForWriting(log.path, "--log", error))) {
+            complain("glimmerparlor: " + error);
+            return kBadInput;
+        }
+    } else if (!o.logFile && !o.headless) {
+        // A window's diagnostics are for its developers: they go to a file, and the terminal
+        // shows only what a user must act on.
+        const auto folder = launchLogFolder();
+        if (!folder) error = "no folder for the log (neither XDG_STATE_HOME nor HOME is set)";
+        const auto path = folder ? newLaunchLog(*folder, error) : std::nullopt;
+        log.what = "the log";
+        if (path) log.path = path->string();
+        if (path && (log.file = openForWriting(log.path, log.what, error))) log.echoWarnings = true;
+        else complain("glimmerparlor: " + error + "; the log goes to standard error");
     }
+    File trace;
     if (o.traceFile && !(trace = openForWriting(*o.traceFile, "--trace", error))) {
         complain("glimmerparlor: " + error);
         return kBadInput;

@@ -4,7 +4,8 @@
 # reliability checks of tools/reliability.sh: python3 and setpriv; the fuzz targets of
 # tools/fuzz.sh: clang 14, its libFuzzer runtime and llvm-symbolizer; the Android checks of
 # tests/android: Debian's copies of the NDK's log and asset manager headers, aapt2 and the
-# platform's resources; the sound check of tools/audio_check.py: sox).
+# platform's resources; the sound check of tools/audio_check.py: sox; the window tests: Xvfb
+# and openbox, a window manager that frames windows as a desktop's does).
 # Skips apt entirely when everything is already there, so repeated runs stay fast.
 set -euo pipefail
 
@@ -17,7 +18,7 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 libegl-dev libgles-dev
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libx11-dev
+  xvfb xauth libx11-dev openbox
   libsfml-dev libgl-dev linux-perf time
   python3 util-linux sox
   clang-14 libclang-rt-14-dev llvm-14

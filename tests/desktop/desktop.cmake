@@ -8,11 +8,12 @@ target_link_libraries(glimmerparlor_standin PRIVATE glimmer_runner ${GLIMMER_ENG
 
 # Runs the executables as child processes, headless, on scripts.
 glimmer_test(desktop_test
-  SOURCES desktop/runner_test.cpp desktop/child_process.cpp
-  LIBS nlohmann_json::nlohmann_json
+  SOURCES desktop/runner_test.cpp desktop/child_process.cpp ${PROJECT_SOURCE_DIR}/desktop/grown_up_check.cpp
+  LIBS nlohmann_json::nlohmann_json PkgConfig::SDL2
   NOT_EMULATED "WindowRun.*:GameRun.ASmallAddressSpace*"
                "a window on an X display (the machine's X server and player are x86-64 programs), and limits on the address space (the emulator's own needs fill them)"
 )
+target_include_directories(desktop_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
 add_dependencies(desktop_test glimmerparlor_standin)
 glimmer_child_program(_standin glimmerparlor_standin)
 target_compile_definitions(desktop_test PRIVATE
@@ -43,8 +44,9 @@ endif()
 
 # The window's translation of SDL events into engine input, in-process on SDL's offscreen driver.
 glimmer_test(desktop_window_test
-  SOURCES desktop/window_test.cpp ${PROJECT_SOURCE_DIR}/desktop/window.cpp
-  LIBS ${GLIMMER_ENGINE_LIBRARIES} PkgConfig::SDL2
+  SOURCES desktop/window_test.cpp ${PROJECT_SOURCE_DIR}/desktop/window.cpp ${PROJECT_SOURCE_DIR}/desktop/frame_copy.cpp
+    ${PROJECT_SOURCE_DIR}/desktop/dialog.cpp
+  LIBS ${GLIMMER_ENGINE_LIBRARIES} PkgConfig::SDL2 PkgConfig::GLESV2 PkgConfig::CAIRO
 )
 target_include_directories(desktop_window_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
 

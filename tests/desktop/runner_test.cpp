@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "desktop/child_process.h"
+#include "grown_up_check.h"
 
 namespace {
 
@@ -982,35 +983,73 @@ TEST(GameRun, TheHostsOddViewScalesAreIgnored) {
 #endif
 
 bool hasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool hasOpenbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
 
-// The stand-in in a window on a virtual X display, running script.txt of `dir` with its trace
-// in trace.txt; `options` come after the usual ones.
-ChildResult runInWindow(const ScratchFolder& dir, const std::vector<std::string>& options) {
-    std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", kStandin, "--assets", kAssets,
-                                  "--data-dir", "data", "--script", "script.txt", "--trace", "trace.txt"};
+std::string quoted(const std::string& word) { return "'" + word + "'"; }
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& word : words) out += (out.empty() ? "" : " ") + quoted(word);
+    return out;
+}
+
+// A session at a virtual X display of `screen` pixels: `game` (an executable with its options)
+// in a window, its launch logs in state/ of the run's folder, and `player` (x_player's actions)
+// acting on it meanwhile; under openbox when `managed`, a window manager that frames windows
+// and publishes the screen's usable area as a desktop's does. The child's output holds what the
+// player printed.
+ChildResult runOnX(const ScratchFolder& dir, const std::vector<std::string>& game,
+                   const std::vector<std::string>& player = {}, const std::string& screen = "1024x1024",
+                   bool managed = false) {
+    std::string shell = "export XDG_STATE_HOME=\"$PWD/state\"; ";
+    if (managed) shell += "openbox >/dev/null 2>&1 & sleep 1; ";
+    shell += joined(game) + " & game=$!; ";
+#ifdef GLIMMER_TEST_X_PLAYER
+    if (!player.empty()) shell += quoted(GLIMMER_TEST_X_PLAYER) + " " + joined(player) + " || kill $game; ";
+#endif
+    shell += "wait $game";
+    // A dialog nobody answers would wait for ever: the session ends after two minutes at most.
+    return desktoptest::runChild(
+        {"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24", "sh", "-c", shell}, dir);
+}
+
+// The stand-in in a window, running script.txt of `dir` with its trace in trace.txt; `options`
+// come after the usual ones.
+std::vector<std::string> standinInWindow(const std::vector<std::string>& options) {
+    std::vector<std::string> argv{kStandin, "--assets", kAssets, "--data-dir", "data", "--script", "script.txt",
+                                  "--trace", "trace.txt"};
     argv.insert(argv.end(), options.begin(), options.end());
-    return desktoptest::runChild(argv, dir);
+    return argv;
+}
+
+// The player's answer to the grown-up check the stand-in's home button brings up: it closes it.
+const std::vector<std::string> kCloseTheCheck{"in", "A question for a grown-up", "close"};
+
+std::uint32_t be32(const std::string& bytes, std::size_t at) {
+    return (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+// A PNG's width and height, from its header.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& png) {
+    if (png.size() < 24) return {0, 0};
+    return {be32(png, 16), be32(png, 20)};
 }
 
 TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
     if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 1.2\ntap @Home.png\nscreenshot shot.png\ndump dump.json\n");
-    const auto result = runInWindow(dir, {"--log", "log.txt"});
+    const auto result = runOnX(dir, standinInWindow({"--log", "log.txt"}), kCloseTheCheck);
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string trace = readFile(dir.path() / "trace.txt");
     EXPECT_NE(trace.find("t=1.000 scene StandinHome\n"), std::string::npos) << trace;
     EXPECT_NE(trace.find("t=1.217 store set homeTapped true\n"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("music pause"), std::string::npos) << "the window's own start-up read as minimising";
-    const std::string png = readFile(dir.path() / "shot.png");
-    ASSERT_GT(png.size(), 24u);
-    // The PNG header's size: the window's drawable, 768 x 1024 on this virtual screen.
-    auto be32 = [&](std::size_t at) {
-        return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
-               (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
-    };
-    EXPECT_EQ(be32(16), 768u);
-    EXPECT_EQ(be32(20), 1024u);
+    // The window's frame, 768 x 1024 on this virtual screen.
+    EXPECT_EQ(pngSize(readFile(dir.path() / "shot.png")), std::make_pair(768u, 1024u));
     EXPECT_EQ(Json::parse(readFile(dir.path() / "dump.json"))["scene"], "StandinHome");
 }
 
@@ -1023,7 +1062,7 @@ TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
               "wait 1.2\ntap @Home.png\ndrag 100 100 333.5 400 0.2\ndown 1 5 5\n+ down 2 40.75 60\n"
               "up 2 40.75 60\n+ up 1 5.333333 5.0000005\nhost resetViewScale 0.5\nbackground\nwait 0.3\nforeground\n"
               "key back\nwait 0.2\ndump dump.json\nwait 0.1\n");
-    const auto result = runInWindow(dir, {"--record", "recording.txt"});
+    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt"}), kCloseTheCheck);
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string recording = readFile(dir.path() / "recording.txt");
     const std::vector<std::string> options = replayOptions(recording);
@@ -1038,20 +1077,97 @@ TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
     EXPECT_EQ(replay.file("dump.json"), readFile(dir.path() / "dump.json"));
 }
 
+// A window's diagnostics go to a file of its launch in the state folder, the last five launches'
+// kept; the terminal gets none of them. "--log -" keeps them on standard error.
+TEST(WindowRun, TheLogGoesToAFileOfTheLaunchAndTheTerminalStaysQuiet) {
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 0.1\n");
+    const std::filesystem::path logs = dir.path() / "state" / "glimmerparlor";
+    std::filesystem::create_directories(logs);
+    for (const char* old : {"launch-20200101-000000-1.log", "launch-20200101-000000-2.log",
+                            "launch-20200102-000000-3.log", "launch-20200103-000000-4.log",
+                            "launch-20200104-000000-5.log", "launch-20200105-000000-6.log", "notes.txt"})
+        writeFile(logs / old, "old\n");
+    const auto quiet = runOnX(dir, standinInWindow({}));
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out.find("engine_app_init"), std::string::npos) << quiet.out;
+    EXPECT_EQ(quiet.err.find("engine_app_init"), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.find("ALSA lib "), std::string::npos) << "the sound library's complaints belong in the log";
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(logs)) kept.push_back(entry.path().filename());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.begin() + 4),
+              (std::vector<std::string>{"launch-20200102-000000-3.log", "launch-20200103-000000-4.log",
+                                        "launch-20200104-000000-5.log", "launch-20200105-000000-6.log"}));
+    EXPECT_EQ(kept[5], "notes.txt");
+    const std::string log = readFile(logs / kept[4]);
+    EXPECT_TRUE(log.starts_with("D/main: engine_app_init\n")) << log;
+    EXPECT_NE(log.find("Cannot find picture \"missing.png\"\n"), std::string::npos) << log;
+
+    const auto loud = runOnX(dir, standinInWindow({"--log", "-"}));
+    ASSERT_EQ(loud.status, 0) << loud.err;
+    EXPECT_NE((loud.out + loud.err).find("D/main: engine_app_init\n"), std::string::npos) << loud.out;
+}
+
 #ifdef GLIMMER_TEST_X_PLAYER
-// A person at the window: a click, hiding the window and showing it again, the Escape key. The
-// hidden window sends the game to the background (the stand-in pauses its music) and back, and
-// the recording of it all replays headless to the same trace.
+// The frame of the window, title bar and edges included, lies within the screen's usable area
+// on a large screen and on a laptop's, and keeps the frame's aspect.
+class WindowOnAScreen : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WindowOnAScreen, FitsWithItsTitleBarInTheUsableArea) {
+    if (!hasXvfbRun() || !hasOpenbox()) GTEST_SKIP() << "no xvfb-run or openbox";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 2\nscreenshot shot.png\nwait 0.5\n");
+    const auto result = runOnX(dir, standinInWindow({}), {"sleep", "1000", "frame"}, GetParam(), true);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream words(result.out.substr(result.out.find("frame ")));
+    std::string frameWord, areaWord;
+    int x = 0, y = 0, w = 0, h = 0, ax = 0, ay = 0, aw = 0, ah = 0;
+    ASSERT_TRUE(words >> frameWord >> x >> y >> w >> h >> areaWord >> ax >> ay >> aw >> ah) << result.out;
+    EXPECT_GE(x, ax);
+    EXPECT_GE(y, ay);
+    EXPECT_LE(x + w, ax + aw) << result.out;
+    EXPECT_LE(y + h, ay + ah) << result.out;
+    const auto [shotW, shotH] = pngSize(readFile(dir.path() / "shot.png"));
+    EXPECT_LT(shotH, static_cast<std::uint32_t>(h)) << "the title bar is part of the frame";
+    EXPECT_NEAR(static_cast<double>(shotW) / shotH, 0.75, 0.003);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowOnAScreen, ::testing::Values("1920x1080", "1366x768"));
+
+// In full screen the game's frame is the largest 3:4 rectangle in the middle of the screen: a
+// screenshot is that frame alone, a press on the bars beside it is no touch, and a press on it
+// lands where the frame's stretch of the design puts it (the middle of the screen, a quarter
+// down: 384, 768).
+TEST(WindowRun, InFullScreenTheFrameKeepsItsShapeAndTheBarsTakeNoTouch) {
+    if (!hasXvfbRun() || !hasOpenbox()) GTEST_SKIP() << "no xvfb-run or openbox";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 3.5\nscreenshot shot.png\nwait 0.2\n");
+    const auto result = runOnX(dir, standinInWindow({}),
+                               {"sleep", "300", "key", "F11", "sleep", "1200", "click", "100", "384", "sleep", "200",
+                                "click", "683", "192"},
+                               "1366x768", true);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(pngSize(readFile(dir.path() / "shot.png")), std::make_pair(576u, 768u));
+    const std::string trace = readFile(dir.path() / "trace.txt");
+    EXPECT_EQ(storedValues(trace, "touchX"), std::vector<double>{384}) << trace;
+    EXPECT_EQ(storedValues(trace, "touchY"), std::vector<double>{768}) << trace;
+}
+
+// A person at the window: a click (on the home button, whose grown-up check they close), hiding
+// the window and showing it again, the Escape key. The hidden window sends the game to the
+// background (the stand-in pauses its music) and back, and the recording of it all replays
+// headless to the same trace.
 TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 4\n");  // the window stays open for 4 s
-    const std::string game = kStandin + " --assets '" + kAssets +
-                             "' --data-dir data --script script.txt --trace trace.txt --record recording.txt";
-    const std::string player = std::string("'") + GLIMMER_TEST_X_PLAYER +
-                               "' sleep 1300 click 384 512 sleep 200 hide sleep 300 show sleep 200 key Escape";
-    const auto result = desktoptest::runChild(
-        {"xvfb-run", "-a", "-s", "-screen 0 1024x1024x24", "sh", "-c", game + " & " + player + " && wait $!"}, dir);
+    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt"}),
+                               {"sleep", "2000", "click", "384", "512", "in", "A question for a grown-up", "close",
+                                "in", "Glimmer Parlor", "sleep", "200", "hide", "sleep", "300", "show", "sleep",
+                                "200", "key", "Escape"});
     ASSERT_EQ(result.status, 0) << result.err;
 
     const std::string recording = readFile(dir.path() / "recording.txt");
@@ -1070,13 +1186,111 @@ TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     ASSERT_EQ(replay.status(), 0) << replay.err();
     EXPECT_EQ(linesOf(replay.trace()), linesOf(played));
 }
+
+// The centre of a dialog's button `index` of `count`, in the dialog's window.
+std::vector<std::string> clickButton(int index, int count) {
+    const SDL_Rect r = desktop::dialogButton(index, count);
+    return {"click", std::to_string(r.x + r.w / 2), std::to_string(r.y + r.h / 2)};
+}
+
+// The web page the game asks for opens only once a grown-up answered the question right: a
+// wrong answer opens nothing, and the next ask has a new question. The trace has each ask, and
+// the session replays headless without the dialogs.
+TEST(WindowRun, AWebPageOpensOnlyOnTheGrownUpsRightAnswer) {
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    ScratchFolder dir;
+    // The game asks twice; the player answers each question as it comes.
+    writeFile(dir.path() / "script.txt", "wait 1.2\ntap @Home.png\nwait 0.5\ntap @Home.png\nwait 0.5\n");
+    // The system's opener, standing in for a browser.
+    std::filesystem::create_directories(dir.path() / "bin");
+    writeFile(dir.path() / "bin" / "xdg-open", "#!/bin/sh\necho \"$1\" >> \"$OPENED\"\n");
+    std::filesystem::permissions(dir.path() / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+
+    std::mt19937 source = desktop::grownUpQuestionSource(5);
+    const desktop::GrownUpQuestion first = desktop::nextGrownUpQuestion(source);
+    const desktop::GrownUpQuestion second = desktop::nextGrownUpQuestion(source);
+    EXPECT_NE(std::make_pair(first.first, first.second), std::make_pair(second.first, second.second));
+    const int wrong = (first.right + 1) % 3;
+    EXPECT_NE(first.answers[wrong], first.first + first.second);
+    EXPECT_EQ(second.answers[second.right], second.first + second.second);
+
+    std::vector<std::string> player{"in", "A question for a grown-up"};
+    const auto wrongClick = clickButton(wrong, 3), rightClick = clickButton(second.right, 3);
+    player.insert(player.end(), wrongClick.begin(), wrongClick.end());
+    // The first dialog gone, the next one to come up.
+    player.insert(player.end(), {"in", "A question for a grown-up"});
+    player.insert(player.end(), rightClick.begin(), rightClick.end());
+    std::vector<std::string> game{"env", "PATH=" + (dir.path() / "bin").string() + ":" + std::getenv("PATH"),
+                                  "OPENED=" + (dir.path() / "opened.txt").string()};
+    const auto standin = standinInWindow({"--seed", "5", "--record", "recording.txt"});
+    game.insert(game.end(), standin.begin(), standin.end());
+    const auto result = runOnX(dir, game, player);
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    const std::string played = readFile(dir.path() / "trace.txt");
+    std::vector<std::string> asked;
+    for (const TraceLine& line : parseTrace(played))
+        if (line.event.starts_with("url open ")) asked.push_back(line.event);
+    EXPECT_EQ(asked, (std::vector<std::string>(2, "url open https://example.com/more games"))) << played;
+    // xdg-open is started and not waited for: give it a moment.
+    for (int i = 0; i < 50 && !std::filesystem::exists(dir.path() / "opened.txt"); ++i) usleep(100000);
+    EXPECT_EQ(readFile(dir.path() / "opened.txt"), "https://example.com/more games\n");
+
+    const std::string recording = readFile(dir.path() / "recording.txt");
+    const HeadlessRun replay(kStandin, recording, replayOptions(recording));
+    ASSERT_EQ(replay.status(), 0) << replay.err();
+    EXPECT_EQ(linesOf(replay.trace()), linesOf(played));
+}
+
+#ifdef GLIMMER_TEST_GAME
+// The back key on the title screen makes the game ask its host for the exit pop-up: the desktop
+// shows its own. "Stay" keeps the game on; "Leave" ends it, with the trace and the log a
+// headless replay of the recorded session gives.
+TEST(WindowRun, TheBackKeyOnTheTitleAsksBeforeTheGameEnds) {
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    ScratchFolder dir;
+    // The title takes the back key once its buttons are in, and again a second after it.
+    writeFile(dir.path() / "script.txt", "wait 4\nkey back\nwait 1.5\nkey back\nwait 30\n");
+    std::vector<std::string> player{"in", "Leave the game?"};
+    const auto stay = clickButton(0, 2), leave = clickButton(1, 2);
+    player.insert(player.end(), stay.begin(), stay.end());
+    player.insert(player.end(), {"in", "Leave the game?"});
+    player.insert(player.end(), leave.begin(), leave.end());
+    const auto result = runOnX(dir,
+                               {GLIMMER_TEST_GAME, "--assets", kAssets, "--data-dir", "data", "--script",
+                                "script.txt", "--trace", "trace.txt", "--log", "log.txt", "--record",
+                                "recording.txt"},
+                               player);
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    const std::string played = readFile(dir.path() / "trace.txt");
+    const std::vector<TraceLine> lines = parseTrace(played);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.back().frame, 25 * 60) << "the game did not end on Leave";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const TraceLine& l) { return l.event == "host call showExitPop ()V missing"; }),
+              2)
+        << played;
+    const std::string recording = readFile(dir.path() / "recording.txt");
+    const HeadlessRun replay(GLIMMER_TEST_GAME, recording, replayOptions(recording));
+    ASSERT_EQ(replay.status(), 0) << replay.err();
+    EXPECT_EQ(linesOf(replay.trace()), linesOf(played));
+    // The same log but for the window's own lines about the sound device (there is none here),
+    // which a headless run never opens.
+    std::string windowLog;
+    for (const std::string& line : linesOf(readFile(dir.path() / "log.txt")))
+        if (!line.starts_with("No sound device: ") && !line.starts_with("ALSA lib ")) windowLog += line + "\n";
+    EXPECT_EQ(replay.file("log.txt"), windowLog);
+}
+#endif
 #endif
 
 TEST(WindowRun, WithoutADisplayRefusesInsteadOfRunningUnseen) {
     ScratchFolder dir;
     const auto result = desktoptest::runChild(
-        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", kStandin, "--assets", kAssets,
-         "--data-dir", "data", "--trace", "trace.txt"},
+        {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+         "XDG_STATE_HOME=" + (dir.path() / "state").string(), kStandin, "--assets", kAssets, "--data-dir", "data",
+         "--trace", "trace.txt"},
         dir);
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("glimmerparlor: no display to open a window on (use --headless)"), std::string::npos)

@@ -120,7 +120,7 @@ protected:
         ASSERT_TRUE(window) << error;
         // As the runner does: the view's frame is the window's drawable (which may have been
         // scaled down to fit the screen).
-        view->setFrameSize(window->drawableSize());
+        view->setFrameSize(window->frameSize());
         recorder = Recorder::create();
         Scene* scene = Scene::create();
         scene->addChild(recorder);
@@ -171,7 +171,33 @@ TEST_F(WindowInput, OpensNoLargerThanTheScreenKeepingItsAspect) {
     const Size px = window->drawableSize();
     EXPECT_NEAR(px.width, std::min(768.0f, std::min(usable.w * 1.0f, usable.h * 0.75f)), 1.0);
     EXPECT_NEAR(px.width / px.height, 0.75, 0.01);
-    EXPECT_STREQ(SDL_GetWindowTitle(window->handle()), "glimmerparlor");
+    EXPECT_STREQ(SDL_GetWindowTitle(window->handle()), "Glimmer Parlor");
+}
+
+TEST(FrameRect, IsTheLargestRectangleOfTheAspectInTheMiddle) {
+    struct Case {
+        int drawableW, drawableH, aspectW, aspectH;
+        SDL_Rect expected;
+    };
+    for (const Case& c : {Case{768, 1024, 768, 1024, {0, 0, 768, 1024}},   // the window as opened
+                          Case{1920, 1080, 768, 1024, {555, 0, 810, 1080}},  // full screen, bars left and right
+                          Case{600, 1200, 768, 1024, {0, 200, 600, 800}},    // a tall window, bars above and below
+                          Case{537, 716, 768, 1024, {0, 0, 537, 716}},       // rounding keeps a scaled window whole
+                          Case{1, 1, 768, 1024, {0, 0, 1, 1}}}) {
+        const SDL_Rect r = desktop::frameRectIn(c.drawableW, c.drawableH, c.aspectW, c.aspectH);
+        EXPECT_EQ(std::vector<int>({r.x, r.y, r.w, r.h}),
+                  std::vector<int>({c.expected.x, c.expected.y, c.expected.w, c.expected.h}))
+            << c.drawableW << "x" << c.drawableH;
+    }
+}
+
+TEST(FitWithin, ShrinksTheWindowSoThatItsTitleBarStaysOnTheScreen) {
+    int w = 768, h = 1024;
+    desktop::fitWithin({0, 0, 1366, 768}, {1, 23, 1, 4}, w, h);  // openbox's frame on a laptop screen
+    EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({556, 741}));
+    w = 768, h = 1024;
+    desktop::fitWithin({0, 0, 2560, 1440}, {1, 23, 1, 4}, w, h);  // room enough: never grown
+    EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({768, 1024}));
 }
 
 TEST_F(WindowInput, TheMouseIsFingerZeroWhilePressed) {
@@ -239,16 +265,20 @@ TEST_F(WindowInput, HidingTheWindowSendsTheGameToTheBackgroundAndShowingBringsIt
 TEST_F(WindowInput, F11TogglesFullScreenAndBackToTheWindowsSize) {
     SDL_Rect screen;
     ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0) << SDL_GetError();
-    const Size windowed = window->drawableSize();
+    const Size windowed = window->frameSize();
     push(key(SDL_KEYDOWN, SDLK_F11));
     push(key(SDL_KEYDOWN, SDLK_F11, true));  // held down: toggles once
     push(key(SDL_KEYUP, SDLK_F11));
-    ASSERT_TRUE(pumpUntil([&] { return view->getFrameSize() == Size(screen.w, screen.h); }))
-        << "the frame follows the full screen";
+    // The screen is square: the frame is the largest 3:4 rectangle on it, in its middle.
+    const SDL_Rect expected = desktop::frameRectIn(screen.w, screen.h, 768, 1024);
+    ASSERT_TRUE(pumpUntil([&] { return window->drawableSize() == Size(screen.w, screen.h); }))
+        << "the window covers the screen";
     EXPECT_TRUE(window->fullScreen());
+    EXPECT_EQ(view->getFrameSize(), Size(expected.w, expected.h)) << "the frame follows the full screen";
+    EXPECT_EQ(window->frameRect().x, expected.x);
 
     push(key(SDL_KEYDOWN, SDLK_F11));
-    ASSERT_TRUE(pumpUntil([&] { return view->getFrameSize() == windowed; }))
+    ASSERT_TRUE(pumpUntil([&] { return !window->fullScreen() && view->getFrameSize() == windowed; }))
         << "still " << view->getFrameSize().width << "x" << view->getFrameSize().height;
     EXPECT_FALSE(window->fullScreen());
     // Neither change is the player leaving the game, and F11 is no back key.
@@ -257,15 +287,27 @@ TEST_F(WindowInput, F11TogglesFullScreenAndBackToTheWindowsSize) {
     EXPECT_EQ(recorder->seen, std::vector<std::string>{});
 }
 
-TEST_F(WindowInput, TheFrameFollowsTheWindowAndClosingEndsIt) {
+TEST_F(WindowInput, AWideWindowShowsTheFrameBetweenBarsAndTouchesBeginOnlyOnIt) {
     SDL_SetWindowSize(window->handle(), 384, 256);
     ASSERT_TRUE(pumpAndFrame());
-    EXPECT_EQ(view->getFrameSize(), Size(384, 256));
-    // A click now lands in design space through the new stretch: the frame's centre is the
-    // design centre, whatever the aspect.
+    // 3:4 in 384 x 256: 192 x 256 from x = 96.
+    EXPECT_EQ(view->getFrameSize(), Size(192, 256));
+    EXPECT_EQ(window->frameRect().x, 96);
+    // The window's centre is the design centre; a press on a bar is no touch, and a touch that
+    // began on the frame is followed onto the bars with its point held on the frame's edge.
+    push(mouseButton(SDL_MOUSEBUTTONDOWN, 20, 128));
+    push(mouseMotion(30, 128));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 30, 128));
     push(mouseButton(SDL_MOUSEBUTTONDOWN, 192, 128));
+    push(mouseMotion(380, 300));
+    push(mouseButton(SDL_MOUSEBUTTONUP, 2, 128));
+    push(finger(SDL_FINGERDOWN, 7, 0.1f, 0.5f));   // on the left bar
+    push(finger(SDL_FINGERUP, 7, 0.5f, 0.5f));
+    push(finger(SDL_FINGERDOWN, 8, 0.5f, 0.0f));   // the frame's top edge
+    push(finger(SDL_FINGERUP, 8, 0.9f, 0.5f));
     ASSERT_TRUE(pumpAndFrame());
-    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"began 0 (384, 512)"}));
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"began 0 (384, 512)", "moved 0 (768, 0)", "ended 0 (0, 512)",
+                                                        "began 1 (384, 1024)", "ended 1 (768, 512)"}));
 
     push(windowEvent(SDL_WINDOWEVENT_CLOSE));
     EXPECT_FALSE(window->pumpEvents(lifecycle));

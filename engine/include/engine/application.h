@@ -37,6 +37,10 @@ public:
     // default starts `xdg-open URL` directly, without a shell.
     using UrlOpener = std::function<bool(const std::string&)>;
     static void setUrlOpener(UrlOpener opener);
+    // The default opener: starts `xdg-open URL` and does not wait for it, untraced (an opener
+    // of the host's own calls it once it has decided to open). False (logged) when it cannot
+    // be started.
+    static bool openWithSystemOpener(const std::string& url);
 };
 
 }  // namespace engine

@@ -18,8 +18,14 @@ namespace engine {
 namespace {
 Application* instance = nullptr;
 
+Application::UrlOpener& opener() {
+    static Application::UrlOpener o = Application::openWithSystemOpener;
+    return o;
+}
+}  // namespace
+
 // Starts `xdg-open URL` (no shell: the address is one argument) and reaps it in the background.
-bool openWithSystemOpener(const std::string& url) {
+bool Application::openWithSystemOpener(const std::string& url) {
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
@@ -34,12 +40,6 @@ bool openWithSystemOpener(const std::string& url) {
     }).detach();
     return true;
 }
-
-Application::UrlOpener& opener() {
-    static Application::UrlOpener o = openWithSystemOpener;
-    return o;
-}
-}  // namespace
 
 Application::Application() { instance = this; }
 
