@@ -248,14 +248,14 @@ private:
                 complain(std::string("glimmerparlor: cannot start SDL video: ") + SDL_GetError());
                 return kPlatformFailure;
             }
-            // With no display SDL quietly falls back to a driver without a screen: a window
-            // nobody can see is a failure unless the environment asked for that driver.
             // The game's web links open only once a grown-up has answered a question.
             engine::Application::setUrlOpener([this](const std::string& url) {
                 askedUrls_.push_back(url);
                 return true;
             });
             questions_ = grownUpQuestionSource(seed_);
+            // With no display SDL quietly falls back to a driver without a screen: a window
+            // nobody can see is a failure unless the environment asked for that driver.
             const std::string driver = SDL_GetCurrentVideoDriver();
             const char* asked = std::getenv("SDL_VIDEODRIVER");
             if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
