@@ -1,5 +1,7 @@
 #include "window.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -131,7 +133,35 @@ Window::Window(SDL_Window* window, SDL_GLContext context, std::unique_ptr<engine
     : window_(window), context_(context), renderer_(std::move(renderer)), aspectWidth_(aspectWidth),
       aspectHeight_(aspectHeight) {
     if (context_) copy_ = FrameCopy::create();
+    // The GL driver sizes its back buffer from the window, and a frame is a texture: a window no
+    // larger than GL can draw. (A window of 32767 x 32767 overran a buffer in the X client
+    // library while presenting.)
+    if (context_) {
+        GLint texture = 0, viewport[2] = {0, 0};
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+        if (texture > 0 && viewport[0] > 0 && viewport[1] > 0) {
+            maxWidth_ = std::min(texture, viewport[0]);
+            maxHeight_ = std::min(texture, viewport[1]);
+        }
+    } else if (SDL_Renderer* r = SDL_GetRenderer(window_)) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0) {
+            maxWidth_ = info.max_texture_width;
+            maxHeight_ = info.max_texture_height;
+        }
+    }
+    SDL_SetWindowMaximumSize(window_, maxWidth_, maxHeight_);
     frameChanged();
+}
+
+bool Window::fits() {
+    const engine::Size px = drawableSize();
+    if (px.width <= static_cast<float>(maxWidth_) && px.height <= static_cast<float>(maxHeight_)) return true;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_SetWindowSize(window_, std::min(w, maxWidth_), std::min(h, maxHeight_));
+    return false;
 }
 
 Window::~Window() {
@@ -309,6 +339,7 @@ bool Window::handleEvent(const SDL_Event& e, const Lifecycle& lifecycle) {
 }
 
 void Window::present(const engine::DrawList& list, engine::Size design) {
+    if (!fits()) return;  // sized back: nothing until it does
     if (context_) SDL_GL_MakeCurrent(window_, context_);
     renderer_->render(list, design);
     if (copy_) {

@@ -105,12 +105,16 @@ private:
     void toggleFullScreen();
     // Tells the renderer the frame's size, for a renderer in our own context.
     void frameChanged();
+    // Whether the drawable is within what the renderer can draw; a window grown beyond it is
+    // sized back (and nothing is presented until it fits).
+    bool fits();
 
     SDL_Window* window_;
     SDL_GLContext context_;  // null when SDL's renderer draws
     std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<FrameCopy> copy_;  // puts the frame in the middle of a drawable of another shape
     int aspectWidth_, aspectHeight_;
+    int maxWidth_ = 16384, maxHeight_ = 16384;  // the largest drawable the renderer can draw
     bool mouseDown_ = false;
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to return to from full screen
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id while it is down

@@ -287,6 +287,20 @@ TEST_F(WindowInput, F11TogglesFullScreenAndBackToTheWindowsSize) {
     EXPECT_EQ(recorder->seen, std::vector<std::string>{});
 }
 
+TEST_F(WindowInput, AWindowGrownBeyondWhatTheRendererDrawsIsSizedBackAndShowsNothingMeanwhile) {
+    SDL_SetWindowSize(window->handle(), 32767, 32767);
+    ASSERT_TRUE(pumpAndFrame());  // presents nothing, and asks for the largest size that fits
+    ASSERT_TRUE(pumpAndFrame());
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->handle(), &w, &h);
+    EXPECT_LE(w, 16384);
+    EXPECT_LE(h, 16384);
+    EXPECT_GT(w, 768);
+    SDL_SetWindowSize(window->handle(), 384, 512);
+    ASSERT_TRUE(pumpAndFrame());
+    EXPECT_EQ(view->getFrameSize(), Size(384, 512));
+}
+
 TEST_F(WindowInput, AWideWindowShowsTheFrameBetweenBarsAndTouchesBeginOnlyOnIt) {
     SDL_SetWindowSize(window->handle(), 384, 256);
     ASSERT_TRUE(pumpAndFrame());
