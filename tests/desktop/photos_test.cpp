@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "desktop/child_process.h"
+#include "support/scoped_env.h"
 #include "photos.h"
 
 namespace {
@@ -25,21 +26,7 @@ using desktoptest::ScratchFolder;
 using desktoptest::writeFile;
 
 // Sets an environment variable for the rest of the test, and puts it back afterwards.
-class Environment {
-public:
-    Environment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~Environment() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using Environment = testsupport::ScopedEnv;
 
 // An executable script `name` in `folder` running `body` under /bin/sh.
 void writeProgram(const fs::path& folder, const std::string& name, const std::string& body) {

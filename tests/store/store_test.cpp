@@ -27,6 +27,7 @@
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/trace.h"
+#include "support/scoped_env.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -42,23 +43,7 @@ bool mentions(const std::string& line, const fs::path& path) {
     return line.find(path.string()) != std::string::npos;
 }
 
-// Sets or unsets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 class StoreTest : public ::testing::Test {
 protected:
