@@ -12,8 +12,9 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(LIBAV REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+# The desktop's dialogs draw with cairo.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 if(NOT CMAKE_CROSSCOMPILING)  # the art generator's, which a cross build does not build
-  pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
   pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 endif()
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)

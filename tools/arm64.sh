@@ -57,7 +57,7 @@ sysroot_packages=(
   libsdl2-dev:arm64 libsdl2-image-dev:arm64 libsdl2-mixer-dev:arm64
   libpng-dev:arm64 libjpeg-dev:arm64 zlib1g-dev:arm64 libpugixml-dev:arm64
   libavformat-dev:arm64 libavcodec-dev:arm64 libswresample-dev:arm64 libavutil-dev:arm64
-  libegl-dev:arm64 libgles-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64
+  libegl-dev:arm64 libgles-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libcairo2-dev:arm64
   libstdc++6:arm64 nlohmann-json3-dev
 )
 # Left out of the sysroot: the C library's and the compiler's development files come with the
