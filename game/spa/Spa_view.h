@@ -15,6 +15,8 @@
 // an action (the input pause) every touch batch is ignored.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +58,48 @@ public:
     void showToolParticle();   // "ParticleNew.m4a" and the sparkle burst
     void soapRubSound();       // a burst of at most 0.5 s of "soap rub.mp3"
     void resetsoundTag();      // the end of a rub burst (timer "resetsoundTag")
+
+    // --- the tool catalogue ------------------------------------------------------------------------
+    // A tool's number indexes _P_Tool and _Use_Tool; its id is _Selected_Tool while it is held:
+    // the number itself, or for an eye pad the id of the tray pad it came from.
+    static constexpr int kSoap = 1;          // page 1
+    static constexpr int kShowerPage1 = 2;
+    static constexpr int kTowelPage1 = 3;
+    static constexpr int kSteamer = 4;       // page 2
+    static constexpr int kPimpleTool = 5;
+    static constexpr int kTweezers = 6;
+    static constexpr int kMaskBrush = 7;     // page 3
+    static constexpr int kShowerPage3 = 8;
+    static constexpr int kTowelPage3 = 9;
+    static constexpr int kEyePad = 10;       // page 4: held as either tray pad
+    static constexpr int kShowerPage4 = 11;
+    static constexpr int kTowelPage4 = 12;
+    static constexpr int kTrayTools = 15;    // 13 to 15 lie beyond the last page
+    static constexpr int kFirstPage = 1;     // the tray's tag, where it starts
+    static constexpr int kLastPage = 4;
+    static constexpr int kPadAId = 101;      // the tray pads _P_Tool_10_2A and _P_Tool_10_2B
+    static constexpr int kPadBId = 102;
+    // The tools of one kind, one per page that has it.
+    using ToolSet = std::array<int, 3>;
+    static constexpr ToolSet kShowers{kShowerPage1, kShowerPage3, kShowerPage4};
+    static constexpr ToolSet kTowels{kTowelPage1, kTowelPage3, kTowelPage4};
+    // True when `id` is one of `set` (0, nothing held, never is).
+    static constexpr bool isOneOf(const ToolSet& set, int id) {
+        return id != 0 && std::find(set.begin(), set.end(), id) != set.end();
+    }
+
+    // --- the face layers ---------------------------------------------------------------------------
+    static constexpr int kBubbles = 26;
+    static constexpr int kDrops = 52;
+    static constexpr int kDropPairs = kDrops / 2;  // drops j and j + 26 go together
+    static constexpr int kPimples = 4;
+    static constexpr int kHairs = 16;
+    // Tags of a face layer, present or done; opacities of a bright and a locked tray icon and
+    // of a dimmed page arrow.
+    static constexpr int kPresent = 1, kDone = 2;
+    static constexpr std::uint8_t kBright = 255, kLocked = 150, kDimmed = 150;
+    // The rotation of an eye pad lying on the eye (0 while the eye is free).
+    static constexpr float kPadLyingRotation = 10;
 
     // Timer keys of the repeating steam and shower steps and of the end of a rub burst.
     static constexpr const char* kSteamProgressKey = "SteamProgress";
@@ -149,9 +193,6 @@ private:
     bool isInputPaused() const;
 
     // --- timed steps ------------------------------------------------------------------------------
-    // Tags of a face layer, present or done; opacities of a bright and a locked tray icon.
-    static constexpr int kPresent = 1, kDone = 2;
-    static constexpr std::uint8_t kBright = 255, kLocked = 150;
     // Phase A of a shower step, one per page: bubbles and dirt film, mask, eye pads.
     void washBubbles();
     void rinseMask();
