@@ -166,10 +166,9 @@ constexpr Vec2 kPimpleAt[Spa_view::kPimples + 1] = {{}, {294, 458}, {376, 676}, 
 
 constexpr float kSqueeze = 0.85f;
 constexpr float kBackgroundScaleY = 1.2f;
-constexpr int kPanelZ = 1000;
-constexpr float kPanelGlobalZ = 1000;
-constexpr Vec2 kPanelAt{-320, 600};
-constexpr int kPanelOpensDownward = 1;
+// Higher than over the other activities, drawn over everything, unfolding downward.
+constexpr SettingPanel::Placement kSettingsOverSpa{
+    .z = 1000, .at = {-320, 600}, .globalZ = 1000, .openDirection = SettingPanel::kDownward};
 
 constexpr float kInputPauseSeconds = 0.25f;
 
@@ -339,10 +338,4 @@ void Spa_view::buildFaceLayers() {
     for (int k = 1; k <= kPimples; ++k) _T5_Pimple[k]->setPosition(kPimpleAt[k]);
 }
 
-void Spa_view::placeSettingPanel() {
-    _Setting_Panel = SettingPanel::create();
-    addChild(_Setting_Panel, kPanelZ);
-    _Setting_Panel->setGlobalZOrder(kPanelGlobalZ);
-    _Setting_Panel->setPosition(fitPoint(kPanelAt));
-    _Setting_Panel->_Open_Direction = kPanelOpensDownward;
-}
+void Spa_view::placeSettingPanel() { _Setting_Panel = SettingPanel::addTo(this, kSettingsOverSpa); }
