@@ -9,7 +9,6 @@
 #include "app/SceneIdioms.h"
 #include "engine/actions.h"
 #include "engine/random.h"
-#include "menus/SettingPanel.h"
 
 using namespace engine;
 
@@ -44,75 +43,82 @@ struct Row {
 
 constexpr Vec2 kBottomCentre{0.5f, 0.0f};
 
-// Rows 1 to 9: background, sparkle, panel, arrows, character, towel, eyelashes, tray.
-const Row kScreenRows[] = {
-    {.member = &Spa_view::_Bg, .file = "Ph2_i-pad.jpg", .parent = Parent::Layer, .z = 0, .place = Place::Fitted,
-     .at = {384, 512}, .scale = Scale::FitPerAxis},
-    {.member = &Spa_view::_Sparkle, .file = "New_Event_Complete.plist", .parent = Parent::Layer, .z = 100,
-     .place = Place::Fitted, .at = {365, 555}, .scale = Scale::Fit, .globalZ = 100, .stopped = true},
-    {.member = &Spa_view::_Panel, .file = "Ph2_panel.png", .parent = Parent::Layer, .z = 0, .place = Place::Fitted,
-     .at = {384, 0}, .scale = Scale::FitPerAxis, .globalZ = 20, .anchor = kBottomCentre},
-    {.member = &Spa_view::_Next_Btn, .file = "LevelDone_next.png", .parent = Parent::Layer, .z = 0,
-     .place = Place::Fitted, .at = {703, 65}, .scale = Scale::Fit, .globalZ = 50},
-    // The tray starts on page 1, where there is no page before.
-    {.member = &Spa_view::_Prev_Btn, .file = "LevelDone_next.png", .parent = Parent::Layer, .z = 0,
-     .place = Place::Fitted, .at = {65, 65}, .scale = Scale::Fit, .globalZ = 50, .opacity = Spa_view::kDimmed,
-     .mirrored = true},
-    {.member = &Spa_view::_Character, .file = "Ph2_character.png", .parent = Parent::Layer, .z = 1,
-     .place = Place::Fitted, .at = {384, 50}, .scale = Scale::Fit, .globalZ = 10, .anchor = kBottomCentre},
-    {.member = &Spa_view::_Head_Towel, .file = "Ph2_Tuwal.png", .parent = Parent::Character, .z = 15,
-     .place = Place::Local, .at = {415, 654}, .scale = Scale::Unit, .globalZ = 22},
-    // Always eyelash item 1: the spa does not read the look selection.
-    {.member = &Spa_view::_Eye_Lash, .file = "makeup_use_item_4_1.png", .parent = Parent::Character, .z = 15,
-     .place = Place::Local, .at = {407, 549}, .scale = Scale::Unit, .globalZ = 22},
-    {.member = &Spa_view::_Tool_Tray, .parent = Parent::Layer, .z = 50, .place = Place::Fitted, .at = {0, 0},
-     .scale = Scale::Unit, .tag = Spa_view::kFirstPage},
+}  // namespace
+
+// The node tables live in the class, where they may name its private members.
+struct Spa_view::SetUp {
+    // Rows 1 to 9: background, sparkle, panel, arrows, character, towel, eyelashes, tray.
+    static inline const Row kScreenRows[] = {
+        {.member = &Spa_view::_Bg, .file = "Ph2_i-pad.jpg", .parent = Parent::Layer, .z = 0, .place = Place::Fitted,
+         .at = {384, 512}, .scale = Scale::FitPerAxis},
+        {.member = &Spa_view::_Sparkle, .file = "New_Event_Complete.plist", .parent = Parent::Layer, .z = 100,
+         .place = Place::Fitted, .at = {365, 555}, .scale = Scale::Fit, .globalZ = 100, .stopped = true},
+        {.member = &Spa_view::_Panel, .file = "Ph2_panel.png", .parent = Parent::Layer, .z = 0, .place = Place::Fitted,
+         .at = {384, 0}, .scale = Scale::FitPerAxis, .globalZ = 20, .anchor = kBottomCentre},
+        {.member = &Spa_view::_Next_Btn, .file = "LevelDone_next.png", .parent = Parent::Layer, .z = 0,
+         .place = Place::Fitted, .at = {703, 65}, .scale = Scale::Fit, .globalZ = 50},
+        // The tray starts on page 1, where there is no page before.
+        {.member = &Spa_view::_Prev_Btn, .file = "LevelDone_next.png", .parent = Parent::Layer, .z = 0,
+         .place = Place::Fitted, .at = {65, 65}, .scale = Scale::Fit, .globalZ = 50, .opacity = Spa_view::kDimmed,
+         .mirrored = true},
+        {.member = &Spa_view::_Character, .file = "Ph2_character.png", .parent = Parent::Layer, .z = 1,
+         .place = Place::Fitted, .at = {384, 50}, .scale = Scale::Fit, .globalZ = 10, .anchor = kBottomCentre},
+        {.member = &Spa_view::_Head_Towel, .file = "Ph2_Tuwal.png", .parent = Parent::Character, .z = 15,
+         .place = Place::Local, .at = {415, 654}, .scale = Scale::Unit, .globalZ = 22},
+        // Always eyelash item 1: the spa does not read the look selection.
+        {.member = &Spa_view::_Eye_Lash, .file = "makeup_use_item_4_1.png", .parent = Parent::Character, .z = 15,
+         .place = Place::Local, .at = {407, 549}, .scale = Scale::Unit, .globalZ = 22},
+        {.member = &Spa_view::_Tool_Tray, .parent = Parent::Layer, .z = 50, .place = Place::Fitted, .at = {0, 0},
+         .scale = Scale::Unit, .tag = Spa_view::kFirstPage},
+    };
+
+    // Rows 10 to 12: the tray pieces that are not a tool's own icon.
+    static inline const Row kTrayPieceRows[] = {
+        {.member = &Spa_view::_P_Tool_1B, .file = "Ph2_P_Tool_1.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {180, 95}, .scale = Scale::Fit, .globalZ = 26, .anchor = kBottomCentre},
+        {.member = &Spa_view::_P_Tool_7_2, .file = "Ph2_P_Tool_7_2.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {1720, 145}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
+        {.member = &Spa_view::_P_Tool_13_2, .file = "Ph2_P_Tool_13_2.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {3240, 110}, .scale = Scale::Fit, .globalZ = 26, .anchor = kBottomCentre},
+    };
+
+    // Rows 13 and 14, for each tool number: its tray icon and its held tool, parked.
+    static inline const Row kTrayIconRow{.file = "Ph2_P_Tool_%d.png", .parent = Parent::Tray, .z = 0, .place = Place::Tray,
+                           .scale = Scale::Fit, .globalZ = 26, .anchor = kBottomCentre};
+    static inline const Row kHeldToolRow{.file = "Ph2_Use_Tool_%d.png", .parent = Parent::Character, .z = 50, .place = Place::Parked,
+                           .scale = Scale::Fit, .globalZ = 50, .anchor = kBottomCentre};
+
+    // Rows 15 to 20: the eye pads in the tray and on the eyes, the shower spray, the dirt film.
+    static inline const Row kPadSprayAndFilmRows[] = {
+        {.member = &Spa_view::_P_Tool_10_2A, .file = "Ph2_P_Tool_10_2.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {2395, 130}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
+        {.member = &Spa_view::_P_Tool_10_2B, .file = "Ph2_P_Tool_10_2.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {2465, 130}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
+        // The pads on the eyes carry the tray id they came from; 0 while none lies there.
+        {.member = &Spa_view::_Use_Tool_10L, .file = "Ph2_Use_Tool_10.png", .parent = Parent::Character, .z = 17,
+         .place = Place::Local, .at = Spa_view::kLeftPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0, .opacity = 0},
+        {.member = &Spa_view::_Use_Tool_10R, .file = "Ph2_Use_Tool_10.png", .parent = Parent::Character, .z = 17,
+         .place = Place::Local, .at = Spa_view::kRightPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0, .opacity = 0},
+        // Never stopped: it keeps emitting wherever it is and is parked while no shower is held.
+        {.member = &Spa_view::_Shower_Particle, .file = "shower.plist", .parent = Parent::Layer, .z = 0,
+         .place = Place::Parked, .scale = Scale::Unit, .globalZ = 49},
+        {.member = &Spa_view::_T1_Dirt_Face, .file = "Ph2_T1_Dirt_Face.png", .parent = Parent::Character, .z = 1,
+         .place = Place::Local, .at = {428, 488}, .scale = Scale::Unit, .globalZ = 11, .tag = Spa_view::kPresent},
+    };
+
+    // Rows 21 to 23: the probe of the pimple tool and tweezers, the steam-dirt film, the mask.
+    static inline const Row kProbeFilmAndMaskRows[] = {
+        // Drawn under everything, so never seen.
+        {.member = &Spa_view::_Tool_Tip, .file = "Ph2_T5_pimple.png", .parent = Parent::Character, .z = -50,
+         .place = Place::Local, .at = {0, 0}, .scale = Scale::Half, .globalZ = -50, .tag = 0, .opacity = 255},
+        {.member = &Spa_view::_T4_Face_Dirt, .file = "Ph2_T4_face_dirt.png", .parent = Parent::Character, .z = 1,
+         .place = Place::Local, .at = {419, 473}, .scale = Scale::Unit, .globalZ = 11, .tag = Spa_view::kPresent},
+        {.member = &Spa_view::_T7_Face_Mask, .file = "Ph2_T7_Face_mask.png", .parent = Parent::Character, .z = 24,
+         .place = Place::Local, .at = {409, 507}, .scale = Scale::Unit, .globalZ = 24, .tag = 0, .opacity = 0},
+    };
 };
 
-// Rows 10 to 12: the tray pieces that are not a tool's own icon.
-const Row kTrayPieceRows[] = {
-    {.member = &Spa_view::_P_Tool_1B, .file = "Ph2_P_Tool_1.png", .parent = Parent::Tray, .z = 0,
-     .place = Place::Fitted, .at = {180, 95}, .scale = Scale::Fit, .globalZ = 26, .anchor = kBottomCentre},
-    {.member = &Spa_view::_P_Tool_7_2, .file = "Ph2_P_Tool_7_2.png", .parent = Parent::Tray, .z = 0,
-     .place = Place::Fitted, .at = {1720, 145}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
-    {.member = &Spa_view::_P_Tool_13_2, .file = "Ph2_P_Tool_13_2.png", .parent = Parent::Tray, .z = 0,
-     .place = Place::Fitted, .at = {3240, 110}, .scale = Scale::Fit, .globalZ = 26, .anchor = kBottomCentre},
-};
-
-// Rows 13 and 14, for each tool number: its tray icon and its held tool, parked.
-const Row kTrayIconRow{.file = "Ph2_P_Tool_%d.png", .parent = Parent::Tray, .z = 0, .place = Place::Tray,
-                       .scale = Scale::Fit, .globalZ = 26, .anchor = kBottomCentre};
-const Row kHeldToolRow{.file = "Ph2_Use_Tool_%d.png", .parent = Parent::Character, .z = 50, .place = Place::Parked,
-                       .scale = Scale::Fit, .globalZ = 50, .anchor = kBottomCentre};
-
-// Rows 15 to 20: the eye pads in the tray and on the eyes, the shower spray, the dirt film.
-const Row kPadSprayAndFilmRows[] = {
-    {.member = &Spa_view::_P_Tool_10_2A, .file = "Ph2_P_Tool_10_2.png", .parent = Parent::Tray, .z = 0,
-     .place = Place::Fitted, .at = {2395, 130}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
-    {.member = &Spa_view::_P_Tool_10_2B, .file = "Ph2_P_Tool_10_2.png", .parent = Parent::Tray, .z = 0,
-     .place = Place::Fitted, .at = {2465, 130}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
-    // The pads on the eyes carry the tray id they came from; 0 while none lies there.
-    {.member = &Spa_view::_Use_Tool_10L, .file = "Ph2_Use_Tool_10.png", .parent = Parent::Character, .z = 17,
-     .place = Place::Local, .at = Spa_view::kLeftPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0, .opacity = 0},
-    {.member = &Spa_view::_Use_Tool_10R, .file = "Ph2_Use_Tool_10.png", .parent = Parent::Character, .z = 17,
-     .place = Place::Local, .at = Spa_view::kRightPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0, .opacity = 0},
-    // Never stopped: it keeps emitting wherever it is and is parked while no shower is held.
-    {.member = &Spa_view::_Shower_Particle, .file = "shower.plist", .parent = Parent::Layer, .z = 0,
-     .place = Place::Parked, .scale = Scale::Unit, .globalZ = 49},
-    {.member = &Spa_view::_T1_Dirt_Face, .file = "Ph2_T1_Dirt_Face.png", .parent = Parent::Character, .z = 1,
-     .place = Place::Local, .at = {428, 488}, .scale = Scale::Unit, .globalZ = 11, .tag = Spa_view::kPresent},
-};
-
-// Rows 21 to 23: the probe of the pimple tool and tweezers, the steam-dirt film, the mask.
-const Row kProbeFilmAndMaskRows[] = {
-    // Drawn under everything, so never seen.
-    {.member = &Spa_view::_Tool_Tip, .file = "Ph2_T5_pimple.png", .parent = Parent::Character, .z = -50,
-     .place = Place::Local, .at = {0, 0}, .scale = Scale::Half, .globalZ = -50, .tag = 0, .opacity = 255},
-    {.member = &Spa_view::_T4_Face_Dirt, .file = "Ph2_T4_face_dirt.png", .parent = Parent::Character, .z = 1,
-     .place = Place::Local, .at = {419, 473}, .scale = Scale::Unit, .globalZ = 11, .tag = Spa_view::kPresent},
-    {.member = &Spa_view::_T7_Face_Mask, .file = "Ph2_T7_Face_mask.png", .parent = Parent::Character, .z = 24,
-     .place = Place::Local, .at = {409, 507}, .scale = Scale::Unit, .globalZ = 24, .tag = 0, .opacity = 0},
-};
+namespace {
 
 // --- table 2: tray positions (a tray page is 768 units wide) ---------------------------------------
 
@@ -166,10 +172,6 @@ constexpr Vec2 kPimpleAt[Spa_view::kPimples + 1] = {{}, {294, 458}, {376, 676}, 
 
 constexpr float kSqueeze = 0.85f;
 constexpr float kBackgroundScaleY = 1.2f;
-// Higher than over the other activities, drawn over everything, unfolding downward.
-constexpr SettingPanel::Placement kSettingsOverSpa{
-    .z = 1000, .at = {-320, 600}, .globalZ = 1000, .openDirection = SettingPanel::kDownward};
-
 constexpr float kInputPauseSeconds = 0.25f;
 
 float scaleOf(Scale s) {
@@ -266,15 +268,15 @@ bool Spa_view::init() {
         for (const Row& row : rows)
             buildRow(*this, row, row.file, {}, row.place == Place::Parked ? parkPoint() : Vec2{});
     };
-    build(kScreenRows);
+    build(SetUp::kScreenRows);
 
     for (int i = 1; i <= kTrayTools; ++i) _Tray_Pos[i] = fitPoint(kTrayPos[i]);
-    build(kTrayPieceRows);
+    build(SetUp::kTrayPieceRows);
     buildTrayTools();
 
-    build(kPadSprayAndFilmRows);
+    build(SetUp::kPadSprayAndFilmRows);
     buildFaceLayers();
-    build(kProbeFilmAndMaskRows);
+    build(SetUp::kProbeFilmAndMaskRows);
 
     _Drop_Count = _Bubble_Count = _Step_State = _Selected_Tool = 0;
 
@@ -293,9 +295,9 @@ bool Spa_view::init() {
 void Spa_view::buildTrayTools() {
     for (int i = 1; i <= kTrayTools; ++i) {
         _P_Tool[i] = static_cast<Sprite*>(
-            buildRow(*this, kTrayIconRow, numberedPicture(kTrayIconRow.file, i).c_str(), _Tray_Pos[i], {}));
+            buildRow(*this, SetUp::kTrayIconRow, numberedPicture(SetUp::kTrayIconRow.file, i).c_str(), _Tray_Pos[i], {}));
         _Use_Tool[i] = static_cast<Sprite*>(
-            buildRow(*this, kHeldToolRow, numberedPicture(kHeldToolRow.file, i).c_str(), {}, parkPoint()));
+            buildRow(*this, SetUp::kHeldToolRow, numberedPicture(SetUp::kHeldToolRow.file, i).c_str(), {}, parkPoint()));
     }
     // The soap shows through _P_Tool_1B; its own icon stays, invisible, as a second target.
     _P_Tool[1]->setVisible(false);
@@ -338,4 +340,4 @@ void Spa_view::buildFaceLayers() {
     for (int k = 1; k <= kPimples; ++k) _T5_Pimple[k]->setPosition(kPimpleAt[k]);
 }
 
-void Spa_view::placeSettingPanel() { _Setting_Panel = SettingPanel::addTo(this, kSettingsOverSpa); }
+void Spa_view::placeSettingPanel() { _Setting_Panel = SettingPanel::addTo(this, kSettingsPlacement); }

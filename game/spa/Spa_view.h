@@ -24,8 +24,7 @@
 #include "engine/math.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
-
-class SettingPanel;
+#include "menus/SettingPanel.h"
 
 class Spa_view : public engine::Layer {
 public:
@@ -109,15 +108,15 @@ public:
     static constexpr engine::Vec2 kLeftPadAt{303, 549};
     static constexpr engine::Vec2 kRightPadAt{513, 549};
 
-    // --- the scene's state (members in the order the scene declares them) ----------------------
-    SettingPanel* _Setting_Panel = nullptr;
-    engine::ParticleSystem* _Sparkle = nullptr;
-    engine::Vec2 _Touch_Point;  // last touch of the current batch, layer space
+    // Where the spa lays its settings overlay: higher than over the other activities (the
+    // settings button's centre at (64, 1112), above the top edge before the squeeze), drawn
+    // over everything, unfolding downward.
+    static constexpr SettingPanel::Placement kSettingsPlacement{
+        .z = 1000, .at = {-320, 600}, .globalZ = 1000, .openDirection = SettingPanel::kDownward};
+
+    // --- the scene's state that tests read (the rest is private, below) ---------------------------
     engine::Sprite* _Bg = nullptr;
-    engine::Sprite* _Panel = nullptr;
     engine::Sprite* _Character = nullptr;  // parent of every face layer and held tool
-    engine::Sprite* _Head_Towel = nullptr;
-    engine::Sprite* _Eye_Lash = nullptr;
     engine::Sprite* _Next_Btn = nullptr;
     engine::Sprite* _Prev_Btn = nullptr;
     engine::Layer* _Tool_Tray = nullptr;     // its tag is the page shown
@@ -125,30 +124,40 @@ public:
     engine::Sprite* _Use_Tool[20] = {};      // held tools 1..15, children of _Character
     engine::Sprite* _P_Tool_1B = nullptr;    // the soap icon the player sees
     engine::Sprite* _P_Tool_7_2 = nullptr;   // the brush lying in the mask bowl
-    engine::Sprite* _P_Tool_13_2 = nullptr;
     engine::ParticleSystem* _Shower_Particle = nullptr;  // the spray of a held shower
     std::int32_t _Selected_Tool = 0;         // id of the tool being dragged, 0 for none
-    engine::Vec2 _Tray_Pos[20];              // fitted tray positions 1..15
     engine::Sprite* _T1_Dirt_Face = nullptr;
-    engine::Sprite* _T1_Bubble[27] = {};     // 1..26
+    engine::Sprite* _T1_Bubble[kBubbles + 1] = {};
     engine::Sprite* _T4_Face_Dirt = nullptr;
-    engine::Sprite* _T5_Pimple[5] = {};      // 1..4
+    engine::Sprite* _T5_Pimple[kPimples + 1] = {};
     engine::Sprite* _T7_Face_Mask = nullptr;
-    engine::Sprite* _P_Tool_10_2A = nullptr;  // tray eye pads, ids 101 and 102
+    engine::Sprite* _P_Tool_10_2A = nullptr;  // tray eye pads, ids kPadAId and kPadBId
     engine::Sprite* _P_Tool_10_2B = nullptr;
     engine::Sprite* _Use_Tool_10L = nullptr;  // eye pads lying on the left and right eye
     engine::Sprite* _Use_Tool_10R = nullptr;
-    engine::Sprite* _T6_Hairdirt[17] = {};   // 1..16
-    engine::Sprite* _WaterDrop[53] = {};     // 1..52
+    engine::Sprite* _T6_Hairdirt[kHairs + 1] = {};
+    engine::Sprite* _WaterDrop[kDrops + 1] = {};
     engine::Sprite* _Tool_Tip = nullptr;     // invisible probe of the pimple tool and tweezers
-    std::int32_t _Bubble_Count = 0;
     std::int32_t _Drop_Count = 0;
     std::int32_t _Step_State = 0;            // 0 nothing yet, 1 first step, 2 washed, 3 dried
     bool _Is_Drop_Animating = false;
-    std::uint32_t _Rub_Sound_Id = 0;         // handle of the rub sound playing, 0 when none
 
 private:
+    // --- the rest of the scene's state ------------------------------------------------------------
+    SettingPanel* _Setting_Panel = nullptr;
+    engine::ParticleSystem* _Sparkle = nullptr;
+    engine::Vec2 _Touch_Point;  // last touch of the current batch, layer space
+    engine::Sprite* _Panel = nullptr;
+    engine::Sprite* _Head_Towel = nullptr;
+    engine::Sprite* _Eye_Lash = nullptr;
+    engine::Sprite* _P_Tool_13_2 = nullptr;
+    engine::Vec2 _Tray_Pos[20];              // fitted tray positions 1..15
+    std::int32_t _Bubble_Count = 0;
+    std::uint32_t _Rub_Sound_Id = 0;         // handle of the rub sound playing, 0 when none
+
     // --- set-up ---------------------------------------------------------------------------------
+    // The set-up's node tables (Spa_view.cpp), which name private members.
+    struct SetUp;
     void buildTrayTools();
     void buildFaceLayers();
     void placeSettingPanel();
