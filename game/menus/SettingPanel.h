@@ -34,7 +34,8 @@ public:
     };
     // Over the makeup and dress-up activities: the settings button's centre at (64, 952), the
     // buttons unfolding to the right.
-    static constexpr Placement kOverActivity{.z = 100, .at = {-320, 440}, .globalZ = {}, .openDirection = kRightward};
+    static constexpr Placement kOverActivity{
+        .z = 100, .at = {-320, 440}, .globalZ = {}, .openDirection = kRightward};
 
     static SettingPanel* create();
     static engine::Scene* createScene();

@@ -28,7 +28,7 @@ constexpr Vec2 kShowerOffset{-50, 0};
 constexpr Vec2 kSprayAtPick{-70, 175};
 constexpr Vec2 kSprayAtMove{-70, 165};
 
-// The held tool of an id: the eye pads are both tool 10.
+// The held tool of an id: both eye pads are held as the one eye pad tool.
 int toolOf(int id) { return id == S::kPadAId || id == S::kPadBId ? S::kEyePad : id; }
 
 // A tray piece: the icon of tool `tool`, or a piece of its own when `tool` is 0.
@@ -71,8 +71,8 @@ constexpr Piece icon(int tool) { return {tool, nullptr}; }
 constexpr Piece own(Sprite* Spa_view::* member) { return {0, member}; }
 
 const PickRow kPickRows[] = {
-    {.hit = {icon(S::kSoap), own(&S::_P_Tool_1B)}, .id = S::kSoap, .stopsDrops = true, .hides = own(&S::_P_Tool_1B),
-     .holds = S::kSoap, .offset = {0, 30}, .lift = Lift::ByFitX},
+    {.hit = {icon(S::kSoap), own(&S::_P_Tool_1B)}, .id = S::kSoap, .stopsDrops = true,
+     .hides = own(&S::_P_Tool_1B), .holds = S::kSoap, .offset = {0, 30}, .lift = Lift::ByFitX},
     {.hit = {icon(S::kShowerPage1)}, .id = S::kShowerPage1},
     {.hit = {icon(S::kTowelPage1)}, .onlyBright = true, .id = S::kTowelPage1},
     {.hit = {icon(S::kSteamer)}, .id = S::kSteamer, .hides = icon(S::kSteamer), .holds = S::kSteamer},
@@ -99,7 +99,7 @@ enum class Parks { Nothing, Spray, Tip };
 
 struct ReleaseRow {
     S::ToolSet ids;
-    Piece brightens = {};        // besides the tool's own icon
+    Piece brightens = {};           // besides the tool's own icon
     const char* cancels = nullptr;  // a progress timer
     Parks parks = Parks::Nothing;
 };
@@ -225,8 +225,10 @@ void Spa_view::moveHeldTool(Vec2 charPoint) {
         {.ids = kShowers, .offset = kShowerOffset, .spray = true, .rule = &Spa_view::showerRule},
         {.ids = kTowels, .rule = &Spa_view::towelRule},
         {.ids = {kSteamer}, .rule = &Spa_view::steamRule},
-        {.ids = {kPimpleTool}, .offset = {-60, -25}, .tip = true, .tipOffset = {-130, 9}, .rule = &Spa_view::pimpleRule},
-        {.ids = {kTweezers}, .offset = {75, -25}, .tip = true, .tipOffset = {-95, 60}, .rule = &Spa_view::tweezersRule},
+        {.ids = {kPimpleTool}, .offset = {-60, -25}, .tip = true, .tipOffset = {-130, 9},
+         .rule = &Spa_view::pimpleRule},
+        {.ids = {kTweezers}, .offset = {75, -25}, .tip = true, .tipOffset = {-95, 60},
+         .rule = &Spa_view::tweezersRule},
         {.ids = {kMaskBrush}, .rule = &Spa_view::maskRule},
         {.ids = {kPadAId, kPadBId}, .rule = &Spa_view::eyePadRule},
     };

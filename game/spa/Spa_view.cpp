@@ -53,8 +53,8 @@ struct Spa_view::SetUp {
          .at = {384, 512}, .scale = Scale::FitPerAxis},
         {.member = &Spa_view::_Sparkle, .file = "New_Event_Complete.plist", .parent = Parent::Layer, .z = 100,
          .place = Place::Fitted, .at = {365, 555}, .scale = Scale::Fit, .globalZ = 100, .stopped = true},
-        {.member = &Spa_view::_Panel, .file = "Ph2_panel.png", .parent = Parent::Layer, .z = 0, .place = Place::Fitted,
-         .at = {384, 0}, .scale = Scale::FitPerAxis, .globalZ = 20, .anchor = kBottomCentre},
+        {.member = &Spa_view::_Panel, .file = "Ph2_panel.png", .parent = Parent::Layer, .z = 0,
+         .place = Place::Fitted, .at = {384, 0}, .scale = Scale::FitPerAxis, .globalZ = 20, .anchor = kBottomCentre},
         {.member = &Spa_view::_Next_Btn, .file = "LevelDone_next.png", .parent = Parent::Layer, .z = 0,
          .place = Place::Fitted, .at = {703, 65}, .scale = Scale::Fit, .globalZ = 50},
         // The tray starts on page 1, where there is no page before.
@@ -83,10 +83,12 @@ struct Spa_view::SetUp {
     };
 
     // Rows 13 and 14, for each tool number: its tray icon and its held tool, parked.
-    static inline const Row kTrayIconRow{.file = "Ph2_P_Tool_%d.png", .parent = Parent::Tray, .z = 0, .place = Place::Tray,
-                           .scale = Scale::Fit, .globalZ = 26, .anchor = kBottomCentre};
-    static inline const Row kHeldToolRow{.file = "Ph2_Use_Tool_%d.png", .parent = Parent::Character, .z = 50, .place = Place::Parked,
-                           .scale = Scale::Fit, .globalZ = 50, .anchor = kBottomCentre};
+    static inline const Row kTrayIconRow{.file = "Ph2_P_Tool_%d.png", .parent = Parent::Tray, .z = 0,
+                                         .place = Place::Tray, .scale = Scale::Fit, .globalZ = 26,
+                                         .anchor = kBottomCentre};
+    static inline const Row kHeldToolRow{.file = "Ph2_Use_Tool_%d.png", .parent = Parent::Character, .z = 50,
+                                         .place = Place::Parked, .scale = Scale::Fit, .globalZ = 50,
+                                         .anchor = kBottomCentre};
 
     // Rows 15 to 20: the eye pads in the tray and on the eyes, the shower spray, the dirt film.
     static inline const Row kPadSprayAndFilmRows[] = {
@@ -96,9 +98,11 @@ struct Spa_view::SetUp {
          .place = Place::Fitted, .at = {2465, 130}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
         // The pads on the eyes carry the tray id they came from; 0 while none lies there.
         {.member = &Spa_view::_Use_Tool_10L, .file = "Ph2_Use_Tool_10.png", .parent = Parent::Character, .z = 17,
-         .place = Place::Local, .at = Spa_view::kLeftPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0, .opacity = 0},
+         .place = Place::Local, .at = Spa_view::kLeftPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0,
+         .opacity = 0},
         {.member = &Spa_view::_Use_Tool_10R, .file = "Ph2_Use_Tool_10.png", .parent = Parent::Character, .z = 17,
-         .place = Place::Local, .at = Spa_view::kRightPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0, .opacity = 0},
+         .place = Place::Local, .at = Spa_view::kRightPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0,
+         .opacity = 0},
         // Never stopped: it keeps emitting wherever it is and is parked while no shower is held.
         {.member = &Spa_view::_Shower_Particle, .file = "shower.plist", .parent = Parent::Layer, .z = 0,
          .place = Place::Parked, .scale = Scale::Unit, .globalZ = 49},
@@ -293,14 +297,16 @@ bool Spa_view::init() {
 }
 
 void Spa_view::buildTrayTools() {
+    const Row& icon = SetUp::kTrayIconRow;
+    const Row& held = SetUp::kHeldToolRow;
     for (int i = 1; i <= kTrayTools; ++i) {
         _P_Tool[i] = static_cast<Sprite*>(
-            buildRow(*this, SetUp::kTrayIconRow, numberedPicture(SetUp::kTrayIconRow.file, i).c_str(), _Tray_Pos[i], {}));
+            buildRow(*this, icon, numberedPicture(icon.file, i).c_str(), _Tray_Pos[i], {}));
         _Use_Tool[i] = static_cast<Sprite*>(
-            buildRow(*this, SetUp::kHeldToolRow, numberedPicture(SetUp::kHeldToolRow.file, i).c_str(), {}, parkPoint()));
+            buildRow(*this, held, numberedPicture(held.file, i).c_str(), {}, parkPoint()));
     }
     // The soap shows through _P_Tool_1B; its own icon stays, invisible, as a second target.
-    _P_Tool[1]->setVisible(false);
+    _P_Tool[kSoap]->setVisible(false);
     for (int towel : kTowels) _P_Tool[towel]->setOpacity(kLocked);
     // Both counters start at 0, so the fourth pop and the sixteenth pluck end their steps.
     _Use_Tool[kPimpleTool]->setTag(0);
