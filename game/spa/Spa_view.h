@@ -8,11 +8,12 @@
 // tap sound; Spa_progress.cpp the timed steps, the water drops, the page reset and the sounds;
 // Spa_rules.cpp what each held tool does while it moves.
 //
-// Much of the state lives in node properties. Face layers: tag 1 present, 2 done. The tray's
-// tag is the page (1 to 4). `_Use_Tool`[5] and [6] count pops and plucks in their tags. An eye
-// pad on the face carries the tray id it came from (101, 102; 0 when none) in its tag and lies
-// on the eye while its rotation is 10. A tray icon at opacity 150 is locked. While `_Bg` runs
-// an action (the input pause) every touch batch is ignored.
+// Much of the state lives in node properties (the values are named below). Face layers: tag
+// kPresent or kDone. The tray's tag is the page. The held pimple tool and tweezers count pops
+// and plucks in their tags. An eye pad on the face carries the id of the tray pad it came from
+// in its tag (0 when none) and lies on the eye while its rotation is kPadLyingRotation. A tray
+// icon at opacity kLocked is locked. While `_Bg` runs an action (the input pause) every touch
+// batch is ignored.
 #pragma once
 
 #include <algorithm>
