@@ -47,8 +47,6 @@ constexpr double kPulseGrowth = 1.1;
 constexpr unsigned kPulseRounds = 4294967295u;
 
 constexpr Vec2 kSparkleAt{384, 512};
-constexpr int kSettingPanelZ = 100;
-constexpr Vec2 kSettingPanelAt{-320, 440};
 // The camera in the top-right corner, above the item panel; its photo shows the dressed
 // character without the panel and the selectors.
 constexpr Vec2 kCameraAt{700, 952};
@@ -112,9 +110,7 @@ bool DressupView::init() {
 
     _Sparkle = addEventParticle(this, fitPoint(kSparkleAt));
 
-    _Setting_Panel = SettingPanel::create();
-    addChild(_Setting_Panel, kSettingPanelZ);
-    _Setting_Panel->setPosition(fitPoint(kSettingPanelAt));
+    _Setting_Panel = SettingPanel::addTo(this, SettingPanel::kOverActivity);
 
     addCameraButton(this, kCameraAt, kCameraZ, {kPhotoArea, [this] {
                         std::vector<const Node*> controls{_Setting_Panel, _Panel};

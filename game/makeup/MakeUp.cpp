@@ -24,8 +24,6 @@ constexpr const char* kDownPanel = "makeup_character_down-panel.png";
 constexpr Vec2 kDownPanelAt{384, 0};
 constexpr Vec2 kDownPanelAnchor{0.5f, 0};  // bottom centre
 constexpr int kPanelZ = 1;
-constexpr int kSettingPanelZ = 100;
-constexpr Vec2 kSettingPanelAt{-320, 440};
 // The camera in the top-right corner, clear of the settings buttons unfolding from the left
 // and of the side panel below; its photo shows the character without the panels and the hand.
 constexpr Vec2 kCameraAt{700, 952};
@@ -97,9 +95,7 @@ bool MakeUp::init() {
 
     _Sparkle = addEventParticle(this, _Use_Item[_Selected_Tool]->getPosition());
 
-    _Setting_Panel = SettingPanel::create();
-    addChild(_Setting_Panel, kSettingPanelZ);
-    _Setting_Panel->setPosition(fitPoint(kSettingPanelAt));
+    _Setting_Panel = SettingPanel::addTo(this, SettingPanel::kOverActivity);
 
     addCameraButton(this, kCameraAt, kCameraZ, {kPhotoArea, [this] {
                         return std::vector<const Node*>{_Setting_Panel, _Down_Panel, _Side_Panel, _Hand};

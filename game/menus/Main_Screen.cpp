@@ -6,6 +6,7 @@
 #include "bridge/CommanBridge.h"
 #include "engine/audio.h"
 #include "menus/Level_Screen.h"
+#include "menus/SettingPanel.h"
 
 using namespace engine;
 
@@ -21,8 +22,6 @@ constexpr const char* kCharacter = "mainscreen_Charector.png";
 constexpr Vec2 kCharacterFrom{-484, 212};  // left of it
 constexpr const char* kPlayButton = "mainscreen_Play-Button.png";
 constexpr Vec2 kPlayFrom{1545, 100};  // right of it
-constexpr const char* kSoundOn = "setting_3.png";
-constexpr const char* kSoundOff = "Setting_3_off.png";
 constexpr Vec2 kSoundFrom{184, -400};  // below it
 constexpr const char* kMoreButton = "more1.png";
 constexpr Vec2 kMoreFrom{584, -400};
@@ -77,12 +76,12 @@ bool Main_Screen::init() {
     _Title_Text = addSprite(this, kTitleText, kTitleTextFrom, fit);
     _Title_Character = addSprite(this, kCharacter, kCharacterFrom, fit);
     _Play_Button = addSprite(this, kPlayButton, kPlayFrom, 0 * fit);
-    _Sound_Button = addSprite(this, kSoundOn, kSoundFrom, 0 * fit);
+    _Sound_Button = addSprite(this, SettingPanel::kSoundOn, kSoundFrom, 0 * fit);
     _More_Button = addSprite(this, kMoreButton, kMoreFrom, 0 * fit);
     _Title_Particle = addEventParticle(this, fitPoint(kParticleAt));
     _More_Button->runAction(RepeatForever::create(
         Animate::create({"more2.png", "more3.png", "more1.png"}, kMoreFrameSeconds)));
-    if (!isMusicOn) _Sound_Button->setTexture(kSoundOff);
+    if (!isMusicOn) _Sound_Button->setTexture(SettingPanel::kSoundOff);
 
     scheduleOnce([this] { Set_TouchOn(); }, kTouchOnDelay, kTouchOnKey);
     scheduleOnce([this] { Entery_Effect(); }, kEntryDelay, kEntryKey);
@@ -122,9 +121,9 @@ void Main_Screen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
                _Sound_Button->getNumberOfRunningActions() == 0) {
         if (isMusicOn) {
             GameApplication::setMusicStatus(0.0f);
-            _Sound_Button->setTexture(kSoundOff);
+            _Sound_Button->setTexture(SettingPanel::kSoundOff);
         } else {
-            _Sound_Button->setTexture(kSoundOn);
+            _Sound_Button->setTexture(SettingPanel::kSoundOn);
             GameApplication::setMusicStatus(1.0f);
             playEffect(kTapSound);
         }

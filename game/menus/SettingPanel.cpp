@@ -11,14 +11,10 @@ using namespace engine;
 namespace {
 
 constexpr const char* kButtonPattern = "setting_%d.png";
-constexpr const char* kSoundOn = "setting_3.png";
-constexpr const char* kSoundOff = "Setting_3_off.png";
 constexpr Vec2 kButtonsAt{384, 512};
 constexpr int kSettingTag = 101;
 constexpr int kLevelTag = 102;
 constexpr int kSoundTag = 103;
-constexpr int kDownward = 1;
-constexpr int kRightward = 2;
 
 constexpr const char* kEnablePanelKey = "enablePanel";
 constexpr float kEnableAfterUnfold = 0.5f;
@@ -33,6 +29,16 @@ constexpr double kJellySquash = 0.9;
 
 SettingPanel* SettingPanel::create() { return createScreen<SettingPanel>(); }
 Scene* SettingPanel::createScene() { return createScreenScene<SettingPanel>(); }
+
+SettingPanel* SettingPanel::addTo(Layer* screen, const Placement& placement) {
+    SettingPanel* panel = create();
+    if (!panel) return nullptr;
+    screen->addChild(panel, placement.z);
+    if (placement.globalZ) panel->setGlobalZOrder(*placement.globalZ);
+    panel->setPosition(fitPoint(placement.at));
+    panel->_Open_Direction = placement.openDirection;
+    return panel;
+}
 
 bool SettingPanel::init() {
     if (!Layer::init()) return false;

@@ -8,13 +8,41 @@
 // unfolded state; the settings button is always enabled.
 #pragma once
 
+#include <optional>
+
 #include "engine/layer.h"
+#include "engine/math.h"
 #include "engine/menu.h"
 
 class SettingPanel : public engine::Layer {
 public:
+    // The sound button's pictures while the sound is on and off (the title's sound button too).
+    static constexpr const char* kSoundOn = "setting_3.png";
+    static constexpr const char* kSoundOff = "Setting_3_off.png";
+    // Values of _Open_Direction.
+    static constexpr int kDownward = 1;
+    static constexpr int kRightward = 2;
+
+    // How an activity lays the overlay over itself: the overlay's z among the activity's
+    // children, its place (a design position, fitted), a global z when it needs one, and the
+    // direction its buttons unfold in.
+    struct Placement {
+        int z;
+        engine::Vec2 at;
+        std::optional<float> globalZ;
+        int openDirection;
+    };
+    // Over the makeup and dress-up activities: the settings button's centre at (64, 952), the
+    // buttons unfolding to the right.
+    static constexpr Placement kOverActivity{
+        .z = 100, .at = {-320, 440}, .globalZ = {}, .openDirection = kRightward};
+
     static SettingPanel* create();
     static engine::Scene* createScene();
+    // Creates the overlay and adds it to `screen` as `placement` says, as the last step of the
+    // screen's set-up; the screen keeps the result and never touches it again. Null when the
+    // overlay's set-up fails.
+    static SettingPanel* addTo(engine::Layer* screen, const Placement& placement);
 
     ~SettingPanel() override = default;
     bool init() override;
@@ -33,7 +61,7 @@ public:
     void hidePanel();
     void showPanel();
 
-    // 1: the buttons unfold downward; 2: rightward (set-up's choice; the spa writes 1).
+    // kDownward or kRightward (set-up's choice; addTo writes the activity's).
     int _Open_Direction = 0;
 
 private:

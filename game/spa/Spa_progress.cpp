@@ -16,19 +16,11 @@ namespace {
 
 // --- steaming (page 2) ----------------------------------------------------------------------------
 
-constexpr int kSteamer = 4;
 constexpr int kSteamGoneAt = 59;  // the film is removed at this opacity or below
 constexpr int kSteamFade = 20;
 constexpr float kSteamFadeSeconds = 0.5f;
 
 // --- showering: phase A, what each page's shower washes ------------------------------------------
-
-constexpr int kShowerPage1 = 2;
-constexpr int kShowerPage3 = 8;
-constexpr int kShowerPage4 = 11;
-constexpr int kTowelPage1 = 3;
-constexpr int kTowelPage3 = 9;
-constexpr int kTowelPage4 = 12;
 
 constexpr int kBubbleGoneAt = 109;
 constexpr int kBubbleFade = 25;
@@ -41,9 +33,6 @@ constexpr int kMaskGoneAt = 49;
 constexpr int kMaskFade = 17;
 constexpr float kMaskFadeSeconds = 0.2f;
 
-constexpr float kPadLyingRotation = 10;
-constexpr int kFirstPadId = 101;  // pads on the face carry their tray id, 0 when none
-constexpr int kSecondPadId = 102;
 constexpr float kPadSlide = 500;  // the washed pad slides down and fades
 constexpr float kPadSlideSeconds = 2.0f;
 constexpr float kPadBackSeconds = 0.2f;
@@ -53,8 +42,6 @@ constexpr int kTowel4LockedUpTo = 249;
 
 // --- water drops -------------------------------------------------------------------------------------
 
-constexpr int kDropPairs = 26;  // drops j and j + 26 go together
-constexpr int kDropsFull = 52;
 constexpr int kDropsFillUpTo = 51;  // the drops fill only while at most this many are full
 constexpr int kDropsCompleteAbove = 50;
 constexpr int kDropFullAbove = 200;
@@ -64,7 +51,7 @@ constexpr float kDropBusy = 1;  // rotation 1 while a drop fades in
 constexpr float kDropBusySeconds = 0.5f;
 
 // Local positions of each drop's lower-left corner, in _Character's space.
-constexpr Vec2 kDropAt[kDropsFull + 1] = {
+constexpr Vec2 kDropAt[Spa_view::kDrops + 1] = {
     {},
     {261, 581}, {285, 612}, {313, 636}, {345, 646}, {377, 633}, {412, 638}, {444, 651},
     {470, 638}, {499, 614}, {437, 600}, {527, 572}, {432, 606}, {461, 599}, {486, 667},
@@ -188,7 +175,7 @@ void Spa_view::rinseMask() {
             mask->runAction(FadeTo::create(kMaskFadeSeconds, lessOpaque(mask, kMaskFade)));
         }
     }
-    if (mask->getOpacity() == 0 && _Drop_Count == kDropsFull) {
+    if (mask->getOpacity() == 0 && _Drop_Count == kDrops) {
         if (_P_Tool[kTowelPage3]->getOpacity() != kBright) showToolParticle();
         _P_Tool[kTowelPage3]->setOpacity(kBright);
     }
@@ -206,7 +193,7 @@ void Spa_view::washEyePads() {
         washPad(_Use_Tool_10R);
 
     if (_P_Tool_10_2A->getOpacity() > kTrayPadBackAbove && _P_Tool_10_2B->getOpacity() > kTrayPadBackAbove &&
-        _P_Tool[kTowelPage4]->getOpacity() <= kTowel4LockedUpTo && _Drop_Count == kDropsFull) {
+        _P_Tool[kTowelPage4]->getOpacity() <= kTowel4LockedUpTo && _Drop_Count == kDrops) {
         showToolParticle();
         _P_Tool[kTowelPage4]->setOpacity(kBright);
     }
@@ -218,8 +205,8 @@ void Spa_view::washPad(Sprite* pad) {
     pad->runAction(Sequence::create(Spawn::create(MoveTo::create(kPadSlideSeconds, down),
                                                   FadeTo::create(kPadSlideSeconds, 0)),
                                     MoveTo::create(kPadBackSeconds, at), RotateTo::create(0, 0)));
-    if (pad->getTag() == kFirstPadId) _P_Tool_10_2A->runAction(fadeInAfter(kTrayPadBackAfter, kBright));
-    if (pad->getTag() == kSecondPadId) _P_Tool_10_2B->runAction(fadeInAfter(kTrayPadBackAfter, kBright));
+    if (pad->getTag() == kPadAId) _P_Tool_10_2A->runAction(fadeInAfter(kTrayPadBackAfter, kBright));
+    if (pad->getTag() == kPadBId) _P_Tool_10_2B->runAction(fadeInAfter(kTrayPadBackAfter, kBright));
     pad->setTag(0);
 }
 
@@ -246,12 +233,12 @@ void Spa_view::fillDrops() {
 }
 
 void Spa_view::completeDrops() {
-    _Drop_Count = kDropsFull;
+    _Drop_Count = kDrops;
     if (_Selected_Tool == kShowerPage1) {
         showToolParticle();
         _P_Tool[kTowelPage1]->setOpacity(kBright);
     }
-    for (int i = 1; i <= kDropsFull; ++i) {
+    for (int i = 1; i <= kDrops; ++i) {
         _WaterDrop[i]->setOpacity(kBright);
         _WaterDrop[i]->setTag(kDone);
     }
@@ -302,7 +289,7 @@ void Spa_view::completeDrying() {
 
 void Spa_view::resetWaterDropAnimation() {
     _Is_Drop_Animating = true;
-    for (int i = 1; i <= kDropsFull; ++i) _WaterDrop[i]->setPosition(kDropAt[i]);
+    for (int i = 1; i <= kDrops; ++i) _WaterDrop[i]->setPosition(kDropAt[i]);
     for (int j = 1; j <= kDropPairs; ++j) {
         for (Sprite* drop : {_WaterDrop[j], _WaterDrop[j + kDropPairs]}) {
             drop->stopAllActions();
@@ -321,7 +308,7 @@ void Spa_view::stopWaterDropAnimation() {
     if (!_Is_Drop_Animating) return;
     _Drop_Count = 0;
     _Is_Drop_Animating = false;
-    for (int i = 1; i <= kDropsFull; ++i) {
+    for (int i = 1; i <= kDrops; ++i) {
         _WaterDrop[i]->stopAllActions();
         _WaterDrop[i]->setOpacity(0);
         _WaterDrop[i]->setRotation(0);

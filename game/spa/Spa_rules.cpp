@@ -18,36 +18,28 @@ namespace {
 constexpr float kProgressInterval = 0.25f;
 constexpr unsigned kProgressRepeats = 100;
 
-// --- soap (id 1) ---------------------------------------------------------------------------------
+// --- soap ----------------------------------------------------------------------------------------
 
-constexpr int kSoap = 1;
-constexpr int kTowelPage1 = 3;
-constexpr int kBubbles = 26;
 constexpr int kBubbleFullAbove = 229;
 constexpr int kBubbleRise = 50;
 constexpr float kBubbleRiseSeconds = 0.05f;
 constexpr int kBubblesRubbedUpTo = 25;  // the rule works while at most this many are full
 constexpr int kSoapDoneAbove = 24;
 
-// --- shower (ids 2, 8, 11) and steamer (id 4) -----------------------------------------------------
+// --- showers and steamer -------------------------------------------------------------------------
 
-constexpr int kSteamer = 4;
 // (left, bottom, width, height), fitted.
 constexpr Rect kShowerRect{165, 370, 335, 550};
 constexpr Rect kSteamRect{175, 300, 200, 200};
 // The steamer works in a rectangle above the finger: (x − 30, y + 180, 60, 80).
 constexpr Rect kSteamWork{-30, 180, 60, 80};
 
-// --- pimple tool (id 5) and tweezers (id 6) --------------------------------------------------------
+// --- pimple tool and tweezers --------------------------------------------------------------------
 
-constexpr int kPimpleTool = 5;
-constexpr int kPimples = 4;
 constexpr int kPimplesDoneAbove = 3;
 constexpr float kPimpleSwell = 1.5f, kPimpleSwellSeconds = 0.1f;
 constexpr float kPimpleShrink = 0.5f, kPimpleShrinkSeconds = 0.05f;
 
-constexpr int kTweezers = 6;
-constexpr int kHairs = 16;
 constexpr int kPlucksUpTo = 15;  // the tweezers work while at most this many are plucked
 constexpr const char* kTweezersClosed = "Ph2_Use_Tool_6_2.png";
 constexpr const char* kTweezersOpen = "Ph2_Use_Tool_6.png";
@@ -61,19 +53,14 @@ constexpr float kHairFall = 100, kHairFallSeconds = 0.1f;
 
 constexpr float kPutAwaySeconds = 0.2f;  // the pimple tool and tweezers leave after this
 
-// --- mask brush (id 7) and eye pads (ids 101, 102) --------------------------------------------------
+// --- mask brush and eye pads ---------------------------------------------------------------------
 
-constexpr int kMaskBrush = 7;
 constexpr int kMaskPaintUpTo = 249;
 constexpr int kMaskDoneAbove = 225;
 constexpr int kMaskRise = 11;
 constexpr float kMaskRiseSeconds = 0.25f;
 // The brush works in a small rectangle up and to the right of its picture, in its own sizes.
 constexpr double kBrushWorkAt = 0.75, kBrushWorkSize = 0.1;
-
-constexpr int kEyePad = 10;
-constexpr int kTowelPage4 = 12;
-constexpr float kPadLyingRotation = 10;
 
 Rect fitted(const Rect& r) {
     return {r.origin.x * fitScaleX(), r.origin.y * fitScaleY(), r.size.width * fitScaleX(),

@@ -15,17 +15,12 @@ using namespace engine;
 
 namespace {
 
+using S = Spa_view;
+
 constexpr float kPageWidth = 768;
 constexpr float kPageSlideSeconds = 0.5f;
-constexpr int kFirstPage = 1;
-constexpr int kLastPage = 4;
-constexpr std::uint8_t kDimmed = 150;
 constexpr std::uint8_t kGone = 0;
 constexpr int kPickableAbove = 250;  // a locked icon stands at 150
-
-constexpr int kEyePadTool = 10;
-constexpr int kLeftPadId = 101;
-constexpr int kRightPadId = 102;
 
 // Where a held shower and its spray go, from the finger: the spray sits 175 above the finger
 // when picked and 165 above it while moving.
@@ -33,10 +28,8 @@ constexpr Vec2 kShowerOffset{-50, 0};
 constexpr Vec2 kSprayAtPick{-70, 175};
 constexpr Vec2 kSprayAtMove{-70, 165};
 
-bool isShower(int id) { return id == 2 || id == 8 || id == 11; }
-bool isTowel(int id) { return id == 3 || id == 9 || id == 12; }
-// The held tool of an id: the eye pads are both tool 10.
-int toolOf(int id) { return id == kLeftPadId || id == kRightPadId ? kEyePadTool : id; }
+// The held tool of an id: both eye pads are held as the one eye pad tool.
+int toolOf(int id) { return id == S::kPadAId || id == S::kPadBId ? S::kEyePad : id; }
 
 // A tray piece: the icon of tool `tool`, or a piece of its own when `tool` is 0.
 struct Piece {
@@ -44,12 +37,6 @@ struct Piece {
     Sprite* Spa_view::* own = nullptr;
 
     Sprite* of(Spa_view& spa) const { return tool ? spa._P_Tool[tool] : own ? spa.*own : nullptr; }
-};
-
-// The ids a table row serves (unused places hold 0).
-struct Ids {
-    int id[3] = {};
-    bool contain(int wanted) const { return wanted && (id[0] == wanted || id[1] == wanted || id[2] == wanted); }
 };
 
 // --- the page arrows ---------------------------------------------------------------------------
@@ -61,8 +48,8 @@ struct Arrow {
     int endPage;  // the pressed arrow dims there
 };
 constexpr Arrow kArrows[] = {
-    {&Spa_view::_Next_Btn, &Spa_view::_Prev_Btn, +1, kLastPage},
-    {&Spa_view::_Prev_Btn, &Spa_view::_Next_Btn, -1, kFirstPage},
+    {.pressed = &S::_Next_Btn, .opposite = &S::_Prev_Btn, .step = +1, .endPage = S::kLastPage},
+    {.pressed = &S::_Prev_Btn, .opposite = &S::_Next_Btn, .step = -1, .endPage = S::kFirstPage},
 };
 
 // --- the pick table ---------------------------------------------------------------------------
@@ -72,32 +59,38 @@ enum class Lift { PerAxis, ByFitX };
 
 struct PickRow {
     Piece hit[2];
-    bool onlyBright;   // the hit piece must stand above opacity 250 (not locked)
-    int id;
-    bool stopsDrops;   // before the id is set
-    Piece hides;       // goes to opacity 0 (the pick tail does it for showers and towels)
-    int holds;         // the held tool placed here (0: the pick tail places it)
-    Vec2 offset;       // from the finger
+    bool onlyBright = false;  // the hit piece must stand above opacity 250 (not locked)
+    int id = 0;
+    bool stopsDrops = false;  // before the id is set
+    Piece hides = {};         // goes to opacity 0 (the pick tail does it for showers and towels)
+    int holds = 0;            // the held tool placed here (0: the pick tail places it)
+    Vec2 offset = {};         // from the finger
     Lift lift = Lift::PerAxis;
 };
 constexpr Piece icon(int tool) { return {tool, nullptr}; }
 constexpr Piece own(Sprite* Spa_view::* member) { return {0, member}; }
 
 const PickRow kPickRows[] = {
-    /* 1 */ {{icon(1), own(&Spa_view::_P_Tool_1B)}, false, 1, true, own(&Spa_view::_P_Tool_1B), 1, {0, 30}, Lift::ByFitX},
-    /* 2 */ {{icon(2)}, false, 2, false, {}, 0, {}},
-    /* 3 */ {{icon(3)}, true, 3, false, {}, 0, {}},
-    /* 4 */ {{icon(4)}, false, 4, false, icon(4), 4, {}},
-    /* 5 */ {{icon(5)}, false, 5, false, icon(5), 5, {-60, -25}},
-    /* 6 */ {{icon(6)}, false, 6, false, icon(6), 6, {-75, -25}},
+    {.hit = {icon(S::kSoap), own(&S::_P_Tool_1B)}, .id = S::kSoap, .stopsDrops = true,
+     .hides = own(&S::_P_Tool_1B), .holds = S::kSoap, .offset = {0, 30}, .lift = Lift::ByFitX},
+    {.hit = {icon(S::kShowerPage1)}, .id = S::kShowerPage1},
+    {.hit = {icon(S::kTowelPage1)}, .onlyBright = true, .id = S::kTowelPage1},
+    {.hit = {icon(S::kSteamer)}, .id = S::kSteamer, .hides = icon(S::kSteamer), .holds = S::kSteamer},
+    {.hit = {icon(S::kPimpleTool)}, .id = S::kPimpleTool, .hides = icon(S::kPimpleTool), .holds = S::kPimpleTool,
+     .offset = {-60, -25}},
+    {.hit = {icon(S::kTweezers)}, .id = S::kTweezers, .hides = icon(S::kTweezers), .holds = S::kTweezers,
+     .offset = {-75, -25}},
     // The bowl stays; only the brush leaves it.
-    /* 7 */ {{icon(7), own(&Spa_view::_P_Tool_7_2)}, false, 7, false, own(&Spa_view::_P_Tool_7_2), 7, {}},
-    /* 8 */ {{icon(8)}, false, 8, false, {}, 0, {}},
-    /* 9 */ {{icon(9)}, true, 9, false, {}, 0, {}},
-    /* 10 */ {{own(&Spa_view::_P_Tool_10_2A)}, true, kLeftPadId, false, own(&Spa_view::_P_Tool_10_2A), kEyePadTool, {}},
-    /* 11 */ {{own(&Spa_view::_P_Tool_10_2B)}, true, kRightPadId, false, own(&Spa_view::_P_Tool_10_2B), kEyePadTool, {}},
-    /* 12 */ {{icon(11)}, false, 11, false, {}, 0, {}},
-    /* 13 */ {{icon(12)}, true, 12, false, {}, 0, {}},
+    {.hit = {icon(S::kMaskBrush), own(&S::_P_Tool_7_2)}, .id = S::kMaskBrush, .hides = own(&S::_P_Tool_7_2),
+     .holds = S::kMaskBrush},
+    {.hit = {icon(S::kShowerPage3)}, .id = S::kShowerPage3},
+    {.hit = {icon(S::kTowelPage3)}, .onlyBright = true, .id = S::kTowelPage3},
+    {.hit = {own(&S::_P_Tool_10_2A)}, .onlyBright = true, .id = S::kPadAId, .hides = own(&S::_P_Tool_10_2A),
+     .holds = S::kEyePad},
+    {.hit = {own(&S::_P_Tool_10_2B)}, .onlyBright = true, .id = S::kPadBId, .hides = own(&S::_P_Tool_10_2B),
+     .holds = S::kEyePad},
+    {.hit = {icon(S::kShowerPage4)}, .id = S::kShowerPage4},
+    {.hit = {icon(S::kTowelPage4)}, .onlyBright = true, .id = S::kTowelPage4},
 };
 
 // --- the release table --------------------------------------------------------------------------
@@ -105,19 +98,19 @@ const PickRow kPickRows[] = {
 enum class Parks { Nothing, Spray, Tip };
 
 struct ReleaseRow {
-    Ids ids;
-    Piece brightens;         // besides the tool's own icon
-    const char* cancels;     // a progress timer
-    Parks parks;
+    S::ToolSet ids;
+    Piece brightens = {};           // besides the tool's own icon
+    const char* cancels = nullptr;  // a progress timer
+    Parks parks = Parks::Nothing;
 };
 const ReleaseRow kReleaseRows[] = {
-    {{1}, own(&Spa_view::_P_Tool_1B), nullptr, Parks::Nothing},
-    {{2, 8, 11}, {}, Spa_view::kShowerProgressKey, Parks::Spray},
-    {{4}, {}, Spa_view::kSteamProgressKey, Parks::Nothing},
-    {{5, 6}, {}, nullptr, Parks::Tip},
-    {{7}, own(&Spa_view::_P_Tool_7_2), nullptr, Parks::Nothing},
-    {{kLeftPadId}, own(&Spa_view::_P_Tool_10_2A), nullptr, Parks::Nothing},
-    {{kRightPadId}, own(&Spa_view::_P_Tool_10_2B), nullptr, Parks::Nothing},
+    {.ids = {S::kSoap}, .brightens = own(&S::_P_Tool_1B)},
+    {.ids = S::kShowers, .cancels = S::kShowerProgressKey, .parks = Parks::Spray},
+    {.ids = {S::kSteamer}, .cancels = S::kSteamProgressKey},
+    {.ids = {S::kPimpleTool, S::kTweezers}, .parks = Parks::Tip},
+    {.ids = {S::kMaskBrush}, .brightens = own(&S::_P_Tool_7_2)},
+    {.ids = {S::kPadAId}, .brightens = own(&S::_P_Tool_10_2A)},
+    {.ids = {S::kPadBId}, .brightens = own(&S::_P_Tool_10_2B)},
 };
 
 }  // namespace
@@ -202,12 +195,12 @@ void Spa_view::pickTool(Vec2 trayPoint, Vec2 charPoint) {
 
 void Spa_view::pickTail(Vec2 charPoint) {
     const int id = _Selected_Tool;
-    if (isShower(id)) {
+    if (isOneOf(kShowers, id)) {
         _P_Tool[id]->setOpacity(kGone);
         _Use_Tool[id]->setPosition(charPoint + fitPoint(kShowerOffset));
         _Shower_Particle->setPosition(_Touch_Point + fitPoint(kSprayAtPick));
         if (!_Is_Drop_Animating) resetWaterDropAnimation();
-    } else if (isTowel(id)) {
+    } else if (isOneOf(kTowels, id)) {
         _P_Tool[id]->setOpacity(kGone);
         _Use_Tool[id]->setPosition(charPoint);
     }
@@ -220,25 +213,27 @@ void Spa_view::moveHeldTool(Vec2 charPoint) {
     // is lifted by 30 × fitScaleY here (fitScaleX when picked), and the tweezers sit right of
     // the finger here (left when picked): both hold as the players know them.
     struct MoveRow {
-        Ids ids;
-        Vec2 offset;
-        bool tip;  // _Tool_Tip follows as the working point
-        Vec2 tipOffset;
-        bool spray;
-        void (Spa_view::*rule)();
+        S::ToolSet ids;
+        Vec2 offset = {};
+        bool tip = false;  // _Tool_Tip follows as the working point
+        Vec2 tipOffset = {};
+        bool spray = false;
+        void (Spa_view::*rule)() = nullptr;
     };
     static const MoveRow kMoveRows[] = {
-        {{1}, {0, 30}, false, {}, false, &Spa_view::soapRule},
-        {{2, 8, 11}, kShowerOffset, false, {}, true, &Spa_view::showerRule},
-        {{3, 9, 12}, {}, false, {}, false, &Spa_view::towelRule},
-        {{4}, {}, false, {}, false, &Spa_view::steamRule},
-        {{5}, {-60, -25}, true, {-130, 9}, false, &Spa_view::pimpleRule},
-        {{6}, {75, -25}, true, {-95, 60}, false, &Spa_view::tweezersRule},
-        {{7}, {}, false, {}, false, &Spa_view::maskRule},
-        {{kLeftPadId, kRightPadId}, {}, false, {}, false, &Spa_view::eyePadRule},
+        {.ids = {kSoap}, .offset = {0, 30}, .rule = &Spa_view::soapRule},
+        {.ids = kShowers, .offset = kShowerOffset, .spray = true, .rule = &Spa_view::showerRule},
+        {.ids = kTowels, .rule = &Spa_view::towelRule},
+        {.ids = {kSteamer}, .rule = &Spa_view::steamRule},
+        {.ids = {kPimpleTool}, .offset = {-60, -25}, .tip = true, .tipOffset = {-130, 9},
+         .rule = &Spa_view::pimpleRule},
+        {.ids = {kTweezers}, .offset = {75, -25}, .tip = true, .tipOffset = {-95, 60},
+         .rule = &Spa_view::tweezersRule},
+        {.ids = {kMaskBrush}, .rule = &Spa_view::maskRule},
+        {.ids = {kPadAId, kPadBId}, .rule = &Spa_view::eyePadRule},
     };
     for (const MoveRow& row : kMoveRows) {
-        if (!row.ids.contain(_Selected_Tool)) continue;
+        if (!isOneOf(row.ids, _Selected_Tool)) continue;
         _Use_Tool[toolOf(_Selected_Tool)]->setPosition(charPoint + fitPoint(row.offset));
         if (row.spray) _Shower_Particle->setPosition(_Touch_Point + fitPoint(kSprayAtMove));
         if (row.tip) _Tool_Tip->setPosition(charPoint + fitPoint(row.tipOffset));
@@ -256,14 +251,14 @@ void Spa_view::towelRule() {
 
 void Spa_view::putToolBack() {
     const int id = _Selected_Tool;
-    if (id == kLeftPadId || id == kRightPadId) {
-        park(_Use_Tool[kEyePadTool]);
+    if (id == kPadAId || id == kPadBId) {
+        park(_Use_Tool[kEyePad]);
     } else {
         park(_Use_Tool[id]);
         _P_Tool[id]->setOpacity(kBright);
     }
     for (const ReleaseRow& row : kReleaseRows) {
-        if (!row.ids.contain(id)) continue;
+        if (!isOneOf(row.ids, id)) continue;
         if (Sprite* piece = row.brightens.of(*this)) piece->setOpacity(kBright);
         if (row.cancels) unschedule(row.cancels);
         if (row.parks == Parks::Spray) park(_Shower_Particle);

@@ -3,18 +3,18 @@
 #include "spa/Spa_view.h"
 
 #include <optional>
+#include <span>
 #include <variant>
 
 #include "app/SceneIdioms.h"
 #include "engine/actions.h"
 #include "engine/random.h"
-#include "menus/SettingPanel.h"
 
 using namespace engine;
 
 namespace {
 
-// --- table 1: the scene's nodes -------------------------------------------------------------------
+// --- table 1: the scene's nodes, one table per build step --------------------------------------
 
 enum class Parent { Layer, Character, Tray };
 // Fitted: a design position (fitPoint). Local: in _Character's space, not fitted. Tray: the
@@ -26,83 +26,130 @@ using Member = std::variant<std::monostate, Sprite* Spa_view::*, ParticleSystem*
                             Layer* Spa_view::*>;
 
 struct Row {
-    Member member;     // empty for the pattern rows of the tray icons and held tools
-    const char* file;  // picture, property list, or a pattern with the tool number
-    Parent parent;
-    int z;
-    Place place;
-    Vec2 at;
-    Scale scale;
+    Member member = {};             // empty for the pattern rows of the tray icons and held tools
+    const char* file = nullptr;     // picture, property list, or a pattern with the tool number
+    Parent parent = Parent::Layer;
+    int z = 0;
+    Place place = Place::Fitted;
+    Vec2 at = {};
+    Scale scale = Scale::Unit;
     std::optional<float> globalZ = {};
     std::optional<Vec2> anchor = {};
     std::optional<int> tag = {};
     std::optional<int> opacity = {};
     bool mirrored = false;
+    bool stopped = false;           // an emitter stopped at once, until a step resets it
 };
 
 constexpr Vec2 kBottomCentre{0.5f, 0.0f};
 
-const Row kRows[24] = {
-    {},
-    /* 1 */ {&Spa_view::_Bg, "Ph2_i-pad.jpg", Parent::Layer, 0, Place::Fitted, {384, 512}, Scale::FitPerAxis},
-    /* 2 */ {&Spa_view::_Sparkle, "New_Event_Complete.plist", Parent::Layer, 100, Place::Fitted, {365, 555}, Scale::Fit, 100},
-    /* 3 */ {&Spa_view::_Panel, "Ph2_panel.png", Parent::Layer, 0, Place::Fitted, {384, 0}, Scale::FitPerAxis, 20, kBottomCentre},
-    /* 4 */ {&Spa_view::_Next_Btn, "LevelDone_next.png", Parent::Layer, 0, Place::Fitted, {703, 65}, Scale::Fit, 50},
-    /* 5 */ {&Spa_view::_Prev_Btn, "LevelDone_next.png", Parent::Layer, 0, Place::Fitted, {65, 65}, Scale::Fit, 50, {}, {}, 150, true},
-    /* 6 */ {&Spa_view::_Character, "Ph2_character.png", Parent::Layer, 1, Place::Fitted, {384, 50}, Scale::Fit, 10, kBottomCentre},
-    /* 7 */ {&Spa_view::_Head_Towel, "Ph2_Tuwal.png", Parent::Character, 15, Place::Local, {415, 654}, Scale::Unit, 22},
-    // Always eyelash item 1: the spa does not read the look selection.
-    /* 8 */ {&Spa_view::_Eye_Lash, "makeup_use_item_4_1.png", Parent::Character, 15, Place::Local, {407, 549}, Scale::Unit, 22},
-    /* 9 */ {&Spa_view::_Tool_Tray, nullptr, Parent::Layer, 50, Place::Fitted, {0, 0}, Scale::Unit, {}, {}, 1},
-    /* 10 */ {&Spa_view::_P_Tool_1B, "Ph2_P_Tool_1.png", Parent::Tray, 0, Place::Fitted, {180, 95}, Scale::Fit, 26, kBottomCentre},
-    /* 11 */ {&Spa_view::_P_Tool_7_2, "Ph2_P_Tool_7_2.png", Parent::Tray, 0, Place::Fitted, {1720, 145}, Scale::Fit, 27, kBottomCentre},
-    /* 12 */ {&Spa_view::_P_Tool_13_2, "Ph2_P_Tool_13_2.png", Parent::Tray, 0, Place::Fitted, {3240, 110}, Scale::Fit, 26, kBottomCentre},
-    /* 13 */ {{}, "Ph2_P_Tool_%d.png", Parent::Tray, 0, Place::Tray, {}, Scale::Fit, 26, kBottomCentre},
-    /* 14 */ {{}, "Ph2_Use_Tool_%d.png", Parent::Character, 50, Place::Parked, {}, Scale::Fit, 50, kBottomCentre},
-    /* 15 */ {&Spa_view::_P_Tool_10_2A, "Ph2_P_Tool_10_2.png", Parent::Tray, 0, Place::Fitted, {2395, 130}, Scale::Fit, 27, kBottomCentre},
-    /* 16 */ {&Spa_view::_P_Tool_10_2B, "Ph2_P_Tool_10_2.png", Parent::Tray, 0, Place::Fitted, {2465, 130}, Scale::Fit, 27, kBottomCentre},
-    // The pads on the eyes carry the tray id they came from; 0 while none lies there.
-    /* 17 */ {&Spa_view::_Use_Tool_10L, "Ph2_Use_Tool_10.png", Parent::Character, 17, Place::Local, Spa_view::kLeftPadAt, Scale::Unit, 22, {}, 0, 0},
-    /* 18 */ {&Spa_view::_Use_Tool_10R, "Ph2_Use_Tool_10.png", Parent::Character, 17, Place::Local, Spa_view::kRightPadAt, Scale::Unit, 22, {}, 0, 0},
-    // Never stopped: it keeps emitting wherever it is and is parked while no shower is held.
-    /* 19 */ {&Spa_view::_Shower_Particle, "shower.plist", Parent::Layer, 0, Place::Parked, {}, Scale::Unit, 49},
-    /* 20 */ {&Spa_view::_T1_Dirt_Face, "Ph2_T1_Dirt_Face.png", Parent::Character, 1, Place::Local, {428, 488}, Scale::Unit, 11, {}, 1},
-    // Drawn under everything, so never seen.
-    /* 21 */ {&Spa_view::_Tool_Tip, "Ph2_T5_pimple.png", Parent::Character, -50, Place::Local, {0, 0}, Scale::Half, -50, {}, 0, 255},
-    /* 22 */ {&Spa_view::_T4_Face_Dirt, "Ph2_T4_face_dirt.png", Parent::Character, 1, Place::Local, {419, 473}, Scale::Unit, 11, {}, 1},
-    /* 23 */ {&Spa_view::_T7_Face_Mask, "Ph2_T7_Face_mask.png", Parent::Character, 24, Place::Local, {409, 507}, Scale::Unit, 24, {}, 0, 0},
+}  // namespace
+
+// The node tables live in the class, where they may name its private members.
+struct Spa_view::SetUp {
+    // Rows 1 to 9: background, sparkle, panel, arrows, character, towel, eyelashes, tray.
+    static inline const Row kScreenRows[] = {
+        {.member = &Spa_view::_Bg, .file = "Ph2_i-pad.jpg", .parent = Parent::Layer, .z = 0, .place = Place::Fitted,
+         .at = {384, 512}, .scale = Scale::FitPerAxis},
+        {.member = &Spa_view::_Sparkle, .file = "New_Event_Complete.plist", .parent = Parent::Layer, .z = 100,
+         .place = Place::Fitted, .at = {365, 555}, .scale = Scale::Fit, .globalZ = 100, .stopped = true},
+        {.member = &Spa_view::_Panel, .file = "Ph2_panel.png", .parent = Parent::Layer, .z = 0,
+         .place = Place::Fitted, .at = {384, 0}, .scale = Scale::FitPerAxis, .globalZ = 20, .anchor = kBottomCentre},
+        {.member = &Spa_view::_Next_Btn, .file = "LevelDone_next.png", .parent = Parent::Layer, .z = 0,
+         .place = Place::Fitted, .at = {703, 65}, .scale = Scale::Fit, .globalZ = 50},
+        // The tray starts on page 1, where there is no page before.
+        {.member = &Spa_view::_Prev_Btn, .file = "LevelDone_next.png", .parent = Parent::Layer, .z = 0,
+         .place = Place::Fitted, .at = {65, 65}, .scale = Scale::Fit, .globalZ = 50, .opacity = Spa_view::kDimmed,
+         .mirrored = true},
+        {.member = &Spa_view::_Character, .file = "Ph2_character.png", .parent = Parent::Layer, .z = 1,
+         .place = Place::Fitted, .at = {384, 50}, .scale = Scale::Fit, .globalZ = 10, .anchor = kBottomCentre},
+        {.member = &Spa_view::_Head_Towel, .file = "Ph2_Tuwal.png", .parent = Parent::Character, .z = 15,
+         .place = Place::Local, .at = {415, 654}, .scale = Scale::Unit, .globalZ = 22},
+        // Always eyelash item 1: the spa does not read the look selection.
+        {.member = &Spa_view::_Eye_Lash, .file = "makeup_use_item_4_1.png", .parent = Parent::Character, .z = 15,
+         .place = Place::Local, .at = {407, 549}, .scale = Scale::Unit, .globalZ = 22},
+        {.member = &Spa_view::_Tool_Tray, .parent = Parent::Layer, .z = 50, .place = Place::Fitted, .at = {0, 0},
+         .scale = Scale::Unit, .tag = Spa_view::kFirstPage},
+    };
+
+    // Rows 10 to 12: the tray pieces that are not a tool's own icon.
+    static inline const Row kTrayPieceRows[] = {
+        {.member = &Spa_view::_P_Tool_1B, .file = "Ph2_P_Tool_1.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {180, 95}, .scale = Scale::Fit, .globalZ = 26, .anchor = kBottomCentre},
+        {.member = &Spa_view::_P_Tool_7_2, .file = "Ph2_P_Tool_7_2.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {1720, 145}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
+        {.member = &Spa_view::_P_Tool_13_2, .file = "Ph2_P_Tool_13_2.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {3240, 110}, .scale = Scale::Fit, .globalZ = 26, .anchor = kBottomCentre},
+    };
+
+    // Rows 13 and 14, for each tool number: its tray icon and its held tool, parked.
+    static inline const Row kTrayIconRow{.file = "Ph2_P_Tool_%d.png", .parent = Parent::Tray, .z = 0,
+                                         .place = Place::Tray, .scale = Scale::Fit, .globalZ = 26,
+                                         .anchor = kBottomCentre};
+    static inline const Row kHeldToolRow{.file = "Ph2_Use_Tool_%d.png", .parent = Parent::Character, .z = 50,
+                                         .place = Place::Parked, .scale = Scale::Fit, .globalZ = 50,
+                                         .anchor = kBottomCentre};
+
+    // Rows 15 to 20: the eye pads in the tray and on the eyes, the shower spray, the dirt film.
+    static inline const Row kPadSprayAndFilmRows[] = {
+        {.member = &Spa_view::_P_Tool_10_2A, .file = "Ph2_P_Tool_10_2.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {2395, 130}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
+        {.member = &Spa_view::_P_Tool_10_2B, .file = "Ph2_P_Tool_10_2.png", .parent = Parent::Tray, .z = 0,
+         .place = Place::Fitted, .at = {2465, 130}, .scale = Scale::Fit, .globalZ = 27, .anchor = kBottomCentre},
+        // The pads on the eyes carry the tray id they came from; 0 while none lies there.
+        {.member = &Spa_view::_Use_Tool_10L, .file = "Ph2_Use_Tool_10.png", .parent = Parent::Character, .z = 17,
+         .place = Place::Local, .at = Spa_view::kLeftPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0,
+         .opacity = 0},
+        {.member = &Spa_view::_Use_Tool_10R, .file = "Ph2_Use_Tool_10.png", .parent = Parent::Character, .z = 17,
+         .place = Place::Local, .at = Spa_view::kRightPadAt, .scale = Scale::Unit, .globalZ = 22, .tag = 0,
+         .opacity = 0},
+        // Never stopped: it keeps emitting wherever it is and is parked while no shower is held.
+        {.member = &Spa_view::_Shower_Particle, .file = "shower.plist", .parent = Parent::Layer, .z = 0,
+         .place = Place::Parked, .scale = Scale::Unit, .globalZ = 49},
+        {.member = &Spa_view::_T1_Dirt_Face, .file = "Ph2_T1_Dirt_Face.png", .parent = Parent::Character, .z = 1,
+         .place = Place::Local, .at = {428, 488}, .scale = Scale::Unit, .globalZ = 11, .tag = Spa_view::kPresent},
+    };
+
+    // Rows 21 to 23: the probe of the pimple tool and tweezers, the steam-dirt film, the mask.
+    static inline const Row kProbeFilmAndMaskRows[] = {
+        // Drawn under everything, so never seen.
+        {.member = &Spa_view::_Tool_Tip, .file = "Ph2_T5_pimple.png", .parent = Parent::Character, .z = -50,
+         .place = Place::Local, .at = {0, 0}, .scale = Scale::Half, .globalZ = -50, .tag = 0, .opacity = 255},
+        {.member = &Spa_view::_T4_Face_Dirt, .file = "Ph2_T4_face_dirt.png", .parent = Parent::Character, .z = 1,
+         .place = Place::Local, .at = {419, 473}, .scale = Scale::Unit, .globalZ = 11, .tag = Spa_view::kPresent},
+        {.member = &Spa_view::_T7_Face_Mask, .file = "Ph2_T7_Face_mask.png", .parent = Parent::Character, .z = 24,
+         .place = Place::Local, .at = {409, 507}, .scale = Scale::Unit, .globalZ = 24, .tag = 0, .opacity = 0},
+    };
 };
+
+namespace {
 
 // --- table 2: tray positions (a tray page is 768 units wide) ---------------------------------------
 
-constexpr Vec2 kTrayPos[16] = {
+constexpr Vec2 kTrayPos[Spa_view::kTrayTools + 1] = {
     {},         {80, 85},    {384, 60},   {625, 90},   {900, 105},  {1150, 125},
     {1400, 105}, {1635, 105}, {1940, 60},  {2160, 90},  {2430, 105}, {2700, 60},
     {2930, 90}, {3140, 125}, {3465, 95},  {3720, 100},
 };
-constexpr int kTrayTools = 15;
-constexpr int kLockedTowels[] = {3, 9, 12};
-constexpr int kPimpleTool = 5;
-constexpr int kTweezers = 6;
-constexpr int kSteamer = 4;
 constexpr const char* kSteamWave = "steamWave.plist";
 constexpr float kSteamGlobalZ = 50;
 
 // --- table 3: the face layers built together ---------------------------------------------------------
 
+// Each starts present (tag 1).
 struct FaceLayer {
     const char* picture;
     int z;
     float globalZ;
     int opacity;
 };
-constexpr FaceLayer kBubble{"Ph2_T1_Bubble.png", 16, 21, 0};
-constexpr FaceLayer kDrop{"WaterDrop.png", 16, 21, 0};
-constexpr FaceLayer kHair{"Ph2_T6_single_hair.png", 15, 20, 255};
-constexpr FaceLayer kPimple{"Ph2_T5_pimple.png", 2, 12, 255};
-constexpr int kBubbles = 26;  // drops come in pairs j and j + 26
-constexpr int kHairs = 16;
-constexpr int kPimples = 4;
+constexpr FaceLayer kBubble{.picture = "Ph2_T1_Bubble.png", .z = 16, .globalZ = 21, .opacity = 0};
+constexpr FaceLayer kDrop{.picture = "WaterDrop.png", .z = 16, .globalZ = 21, .opacity = 0};
+constexpr FaceLayer kHair{.picture = "Ph2_T6_single_hair.png", .z = 15, .globalZ = 20, .opacity = 255};
+constexpr FaceLayer kPimple{.picture = "Ph2_T5_pimple.png", .z = 2, .globalZ = 12, .opacity = 255};
+// Every bubble is built together with a pair of drops; hairs and pimples are fewer.
+static_assert(Spa_view::kDropPairs == Spa_view::kBubbles);
+static_assert(Spa_view::kHairs <= Spa_view::kBubbles && Spa_view::kPimples <= Spa_view::kBubbles);
 constexpr Vec2 kDropAnchor{0.5f, 1.0f};
 constexpr Vec2 kHairAnchor{1.0f, 0.0f};
 
@@ -112,28 +159,23 @@ constexpr bool hairFlippedY(int h) { return (h >= 6 && h <= 8) || h >= 14; }
 
 // --- table 4: local positions -------------------------------------------------------------------------
 
-constexpr Vec2 kHairAt[17] = {
+constexpr Vec2 kHairAt[Spa_view::kHairs + 1] = {
     {},         {292, 612}, {305, 615}, {318, 614}, {332, 612}, {344, 608}, {334, 592},
     {319, 595}, {302, 597}, {473, 596}, {487, 606}, {503, 614}, {517, 616}, {532, 602},
     {486, 581}, {504, 591}, {520, 598},
 };
-constexpr Vec2 kBubbleAt[27] = {
+constexpr Vec2 kBubbleAt[Spa_view::kBubbles + 1] = {
     {},         {351, 344}, {320, 399}, {295, 458}, {354, 453}, {381, 430}, {410, 486},
     {390, 572}, {336, 604}, {277, 603}, {334, 637}, {380, 641}, {424, 656}, {431, 606},
     {471, 632}, {436, 573}, {485, 608}, {536, 596}, {473, 455}, {536, 461}, {578, 504},
     {439, 431}, {509, 410}, {488, 350}, {444, 326}, {386, 322}, {242, 482},
 };
-constexpr Vec2 kPimpleAt[5] = {{}, {294, 458}, {376, 676}, {517, 408}, {449, 302}};
+constexpr Vec2 kPimpleAt[Spa_view::kPimples + 1] = {{}, {294, 458}, {376, 676}, {517, 408}, {449, 302}};
 
 // --- steps 14 to 16: the squeeze, the background, the overlay -------------------------------------------
 
 constexpr float kSqueeze = 0.85f;
 constexpr float kBackgroundScaleY = 1.2f;
-constexpr int kPanelZ = 1000;
-constexpr float kPanelGlobalZ = 1000;
-constexpr Vec2 kPanelAt{-320, 600};
-constexpr int kPanelOpensDownward = 1;
-
 constexpr float kInputPauseSeconds = 0.25f;
 
 float scaleOf(Scale s) {
@@ -147,7 +189,7 @@ float scaleOf(Scale s) {
 Sprite* faceLayer(Node* character, const FaceLayer& layer) {
     Sprite* s = Sprite::create(layer.picture);
     s->setGlobalZOrder(layer.globalZ);
-    s->setTag(1);
+    s->setTag(Spa_view::kPresent);
     s->setOpacity(static_cast<std::uint8_t>(layer.opacity));
     character->addChild(s, layer.z);
     return s;
@@ -215,6 +257,7 @@ Node* buildRow(Spa_view& spa, const Row& row, const char* file, Vec2 trayAt, Vec
     if (row.tag) node->setTag(*row.tag);
     if (row.opacity) node->setOpacity(static_cast<std::uint8_t>(*row.opacity));
     parentOf(spa, row.parent)->addChild(node, row.z);
+    if (row.stopped) static_cast<ParticleSystem*>(node)->stopSystem();
     return node;
 }
 
@@ -225,23 +268,19 @@ bool Spa_view::init() {
     _Rub_Sound_Id = 0;
     registerScreenTouchListener(this);
 
-    auto build = [this](int from, int to) {
-        for (int r = from; r <= to; ++r) {
-            const Row& row = kRows[r];
+    auto build = [this](std::span<const Row> rows) {
+        for (const Row& row : rows)
             buildRow(*this, row, row.file, {}, row.place == Place::Parked ? parkPoint() : Vec2{});
-        }
     };
-    build(1, 2);
-    _Sparkle->stopSystem();
-    build(3, 9);
+    build(SetUp::kScreenRows);
 
     for (int i = 1; i <= kTrayTools; ++i) _Tray_Pos[i] = fitPoint(kTrayPos[i]);
-    build(10, 12);
+    build(SetUp::kTrayPieceRows);
     buildTrayTools();
 
-    build(15, 20);
+    build(SetUp::kPadSprayAndFilmRows);
     buildFaceLayers();
-    build(21, 23);
+    build(SetUp::kProbeFilmAndMaskRows);
 
     _Drop_Count = _Bubble_Count = _Step_State = _Selected_Tool = 0;
 
@@ -258,13 +297,17 @@ bool Spa_view::init() {
 }
 
 void Spa_view::buildTrayTools() {
+    const Row& icon = SetUp::kTrayIconRow;
+    const Row& held = SetUp::kHeldToolRow;
     for (int i = 1; i <= kTrayTools; ++i) {
-        _P_Tool[i] = static_cast<Sprite*>(buildRow(*this, kRows[13], numberedPicture(kRows[13].file, i).c_str(), _Tray_Pos[i], {}));
-        _Use_Tool[i] = static_cast<Sprite*>(buildRow(*this, kRows[14], numberedPicture(kRows[14].file, i).c_str(), {}, parkPoint()));
+        _P_Tool[i] = static_cast<Sprite*>(
+            buildRow(*this, icon, numberedPicture(icon.file, i).c_str(), _Tray_Pos[i], {}));
+        _Use_Tool[i] = static_cast<Sprite*>(
+            buildRow(*this, held, numberedPicture(held.file, i).c_str(), {}, parkPoint()));
     }
     // The soap shows through _P_Tool_1B; its own icon stays, invisible, as a second target.
-    _P_Tool[1]->setVisible(false);
-    for (int towel : kLockedTowels) _P_Tool[towel]->setOpacity(kLocked);
+    _P_Tool[kSoap]->setVisible(false);
+    for (int towel : kTowels) _P_Tool[towel]->setOpacity(kLocked);
     // Both counters start at 0, so the fourth pop and the sixteenth pluck end their steps.
     _Use_Tool[kPimpleTool]->setTag(0);
     _Use_Tool[kTweezers]->setTag(0);
@@ -282,7 +325,7 @@ void Spa_view::buildTrayTools() {
 void Spa_view::buildFaceLayers() {
     for (int j = 1; j <= kBubbles; ++j) {
         _T1_Bubble[j] = faceLayer(_Character, kBubble);
-        for (int d : {j, j + kBubbles}) {
+        for (int d : {j, j + kDropPairs}) {
             Sprite* drop = faceLayer(_Character, kDrop);
             drop->setScale(0);
             drop->setAnchorPoint(kDropAnchor);
@@ -303,10 +346,4 @@ void Spa_view::buildFaceLayers() {
     for (int k = 1; k <= kPimples; ++k) _T5_Pimple[k]->setPosition(kPimpleAt[k]);
 }
 
-void Spa_view::placeSettingPanel() {
-    _Setting_Panel = SettingPanel::create();
-    addChild(_Setting_Panel, kPanelZ);
-    _Setting_Panel->setGlobalZOrder(kPanelGlobalZ);
-    _Setting_Panel->setPosition(fitPoint(kPanelAt));
-    _Setting_Panel->_Open_Direction = kPanelOpensDownward;
-}
+void Spa_view::placeSettingPanel() { _Setting_Panel = SettingPanel::addTo(this, kSettingsPlacement); }

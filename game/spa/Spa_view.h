@@ -8,13 +8,16 @@
 // tap sound; Spa_progress.cpp the timed steps, the water drops, the page reset and the sounds;
 // Spa_rules.cpp what each held tool does while it moves.
 //
-// Much of the state lives in node properties. Face layers: tag 1 present, 2 done. The tray's
-// tag is the page (1 to 4). `_Use_Tool`[5] and [6] count pops and plucks in their tags. An eye
-// pad on the face carries the tray id it came from (101, 102; 0 when none) in its tag and lies
-// on the eye while its rotation is 10. A tray icon at opacity 150 is locked. While `_Bg` runs
-// an action (the input pause) every touch batch is ignored.
+// Much of the state lives in node properties (the values are named below). Face layers: tag
+// kPresent or kDone. The tray's tag is the page. The held pimple tool and tweezers count pops
+// and plucks in their tags. An eye pad on the face carries the id of the tray pad it came from
+// in its tag (0 when none) and lies on the eye while its rotation is kPadLyingRotation. A tray
+// icon at opacity kLocked is locked. While `_Bg` runs an action (the input pause) every touch
+// batch is ignored.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +25,7 @@
 #include "engine/math.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
-
-class SettingPanel;
+#include "menus/SettingPanel.h"
 
 class Spa_view : public engine::Layer {
 public:
@@ -57,6 +59,48 @@ public:
     void soapRubSound();       // a burst of at most 0.5 s of "soap rub.mp3"
     void resetsoundTag();      // the end of a rub burst (timer "resetsoundTag")
 
+    // --- the tool catalogue ------------------------------------------------------------------------
+    // A tool's number indexes _P_Tool and _Use_Tool; its id is _Selected_Tool while it is held:
+    // the number itself, or for an eye pad the id of the tray pad it came from.
+    static constexpr int kSoap = 1;          // page 1
+    static constexpr int kShowerPage1 = 2;
+    static constexpr int kTowelPage1 = 3;
+    static constexpr int kSteamer = 4;       // page 2
+    static constexpr int kPimpleTool = 5;
+    static constexpr int kTweezers = 6;
+    static constexpr int kMaskBrush = 7;     // page 3
+    static constexpr int kShowerPage3 = 8;
+    static constexpr int kTowelPage3 = 9;
+    static constexpr int kEyePad = 10;       // page 4: held as either tray pad
+    static constexpr int kShowerPage4 = 11;
+    static constexpr int kTowelPage4 = 12;
+    static constexpr int kTrayTools = 15;    // 13 to 15 lie beyond the last page
+    static constexpr int kFirstPage = 1;     // the tray's tag, where it starts
+    static constexpr int kLastPage = 4;
+    static constexpr int kPadAId = 101;      // the tray pads _P_Tool_10_2A and _P_Tool_10_2B
+    static constexpr int kPadBId = 102;
+    // The tools of one kind, one per page that has it.
+    using ToolSet = std::array<int, 3>;
+    static constexpr ToolSet kShowers{kShowerPage1, kShowerPage3, kShowerPage4};
+    static constexpr ToolSet kTowels{kTowelPage1, kTowelPage3, kTowelPage4};
+    // True when `id` is one of `set` (0, nothing held, never is).
+    static constexpr bool isOneOf(const ToolSet& set, int id) {
+        return id != 0 && std::find(set.begin(), set.end(), id) != set.end();
+    }
+
+    // --- the face layers ---------------------------------------------------------------------------
+    static constexpr int kBubbles = 26;
+    static constexpr int kDrops = 52;
+    static constexpr int kDropPairs = kDrops / 2;  // drops j and j + 26 go together
+    static constexpr int kPimples = 4;
+    static constexpr int kHairs = 16;
+    // Tags of a face layer, present or done; opacities of a bright and a locked tray icon and
+    // of a dimmed page arrow.
+    static constexpr int kPresent = 1, kDone = 2;
+    static constexpr std::uint8_t kBright = 255, kLocked = 150, kDimmed = 150;
+    // The rotation of an eye pad lying on the eye (0 while the eye is free).
+    static constexpr float kPadLyingRotation = 10;
+
     // Timer keys of the repeating steam and shower steps and of the end of a rub burst.
     static constexpr const char* kSteamProgressKey = "SteamProgress";
     static constexpr const char* kShowerProgressKey = "ShowerProgress";
@@ -65,15 +109,15 @@ public:
     static constexpr engine::Vec2 kLeftPadAt{303, 549};
     static constexpr engine::Vec2 kRightPadAt{513, 549};
 
-    // --- the scene's state (members in the order the scene declares them) ----------------------
-    SettingPanel* _Setting_Panel = nullptr;
-    engine::ParticleSystem* _Sparkle = nullptr;
-    engine::Vec2 _Touch_Point;  // last touch of the current batch, layer space
+    // Where the spa lays its settings overlay: higher than over the other activities (the
+    // settings button's centre at (64, 1112), above the top edge before the squeeze), drawn
+    // over everything, unfolding downward.
+    static constexpr SettingPanel::Placement kSettingsPlacement{
+        .z = 1000, .at = {-320, 600}, .globalZ = 1000, .openDirection = SettingPanel::kDownward};
+
+    // --- the scene's state that tests read (the rest is private, below) ---------------------------
     engine::Sprite* _Bg = nullptr;
-    engine::Sprite* _Panel = nullptr;
     engine::Sprite* _Character = nullptr;  // parent of every face layer and held tool
-    engine::Sprite* _Head_Towel = nullptr;
-    engine::Sprite* _Eye_Lash = nullptr;
     engine::Sprite* _Next_Btn = nullptr;
     engine::Sprite* _Prev_Btn = nullptr;
     engine::Layer* _Tool_Tray = nullptr;     // its tag is the page shown
@@ -81,30 +125,40 @@ public:
     engine::Sprite* _Use_Tool[20] = {};      // held tools 1..15, children of _Character
     engine::Sprite* _P_Tool_1B = nullptr;    // the soap icon the player sees
     engine::Sprite* _P_Tool_7_2 = nullptr;   // the brush lying in the mask bowl
-    engine::Sprite* _P_Tool_13_2 = nullptr;
     engine::ParticleSystem* _Shower_Particle = nullptr;  // the spray of a held shower
     std::int32_t _Selected_Tool = 0;         // id of the tool being dragged, 0 for none
-    engine::Vec2 _Tray_Pos[20];              // fitted tray positions 1..15
     engine::Sprite* _T1_Dirt_Face = nullptr;
-    engine::Sprite* _T1_Bubble[27] = {};     // 1..26
+    engine::Sprite* _T1_Bubble[kBubbles + 1] = {};
     engine::Sprite* _T4_Face_Dirt = nullptr;
-    engine::Sprite* _T5_Pimple[5] = {};      // 1..4
+    engine::Sprite* _T5_Pimple[kPimples + 1] = {};
     engine::Sprite* _T7_Face_Mask = nullptr;
-    engine::Sprite* _P_Tool_10_2A = nullptr;  // tray eye pads, ids 101 and 102
+    engine::Sprite* _P_Tool_10_2A = nullptr;  // tray eye pads, ids kPadAId and kPadBId
     engine::Sprite* _P_Tool_10_2B = nullptr;
     engine::Sprite* _Use_Tool_10L = nullptr;  // eye pads lying on the left and right eye
     engine::Sprite* _Use_Tool_10R = nullptr;
-    engine::Sprite* _T6_Hairdirt[17] = {};   // 1..16
-    engine::Sprite* _WaterDrop[53] = {};     // 1..52
+    engine::Sprite* _T6_Hairdirt[kHairs + 1] = {};
+    engine::Sprite* _WaterDrop[kDrops + 1] = {};
     engine::Sprite* _Tool_Tip = nullptr;     // invisible probe of the pimple tool and tweezers
-    std::int32_t _Bubble_Count = 0;
     std::int32_t _Drop_Count = 0;
     std::int32_t _Step_State = 0;            // 0 nothing yet, 1 first step, 2 washed, 3 dried
     bool _Is_Drop_Animating = false;
-    std::uint32_t _Rub_Sound_Id = 0;         // handle of the rub sound playing, 0 when none
 
 private:
+    // --- the rest of the scene's state ------------------------------------------------------------
+    SettingPanel* _Setting_Panel = nullptr;
+    engine::ParticleSystem* _Sparkle = nullptr;
+    engine::Vec2 _Touch_Point;  // last touch of the current batch, layer space
+    engine::Sprite* _Panel = nullptr;
+    engine::Sprite* _Head_Towel = nullptr;
+    engine::Sprite* _Eye_Lash = nullptr;
+    engine::Sprite* _P_Tool_13_2 = nullptr;
+    engine::Vec2 _Tray_Pos[20];              // fitted tray positions 1..15
+    std::int32_t _Bubble_Count = 0;
+    std::uint32_t _Rub_Sound_Id = 0;         // handle of the rub sound playing, 0 when none
+
     // --- set-up ---------------------------------------------------------------------------------
+    // The set-up's node tables (Spa_view.cpp), which name private members.
+    struct SetUp;
     void buildTrayTools();
     void buildFaceLayers();
     void placeSettingPanel();
@@ -149,9 +203,6 @@ private:
     bool isInputPaused() const;
 
     // --- timed steps ------------------------------------------------------------------------------
-    // Tags of a face layer, present or done; opacities of a bright and a locked tray icon.
-    static constexpr int kPresent = 1, kDone = 2;
-    static constexpr std::uint8_t kBright = 255, kLocked = 150;
     // Phase A of a shower step, one per page: bubbles and dirt film, mask, eye pads.
     void washBubbles();
     void rinseMask();

@@ -8,13 +8,14 @@
 #include "engine/store.h"
 #include "game_test.h"
 #include "menus/SettingPanel.h"
+#include "spa/Spa_view.h"
 
 using namespace engine;
 
 namespace gametest {
 namespace {
 
-// Lays the overlay over an otherwise empty activity, the way each activity places it.
+// Lays the overlay over an otherwise empty activity, as makeup and dress-up or as the spa do.
 class Activity : public Layer {
 public:
     static Activity* create() { return createScreen<Activity>(); }
@@ -22,11 +23,7 @@ public:
     static inline bool spa = false;
     bool init() override {
         if (!Layer::init()) return false;
-        panel = SettingPanel::create();
-        addChild(panel, spa ? 1000 : 100);
-        if (spa) panel->setGlobalZOrder(1000.0f);
-        panel->setPosition(fitPoint(-320, spa ? 600 : 440));
-        if (spa) panel->_Open_Direction = 1;
+        panel = SettingPanel::addTo(this, spa ? Spa_view::kSettingsPlacement : SettingPanel::kOverActivity);
         return true;
     }
     SettingPanel* panel = nullptr;
@@ -99,7 +96,6 @@ TEST_F(Panel, UnfoldingPlaysTheTapTwiceAndEnablesTheButtonsAfterHalfASecond) {
 TEST_F(Panel, InTheSpaTheButtonsUnfoldDownward) {
     openActivity(true);
     EXPECT_EQ(button(kSettings)->getWorldBoundingBox().center(), Vec2(64, 1112));  // above the top edge
-    activity()->panel->_Open_Direction = 1;
     button(kSettings)->activate();  // it cannot be touched up there; its callback is the same
     advance(0.5);
     const float h = button(kLevel)->getContentSize().height;

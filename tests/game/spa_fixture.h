@@ -4,8 +4,12 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <vector>
 
+#include "engine/director.h"
 #include "engine/layer.h"
+#include "engine/particles.h"
 #include "game_test.h"
 #include "spa/Spa_view.h"
 
@@ -75,6 +79,51 @@ protected:
             advance(0.5);
             ASSERT_NE(page(), before) << "the arrow did not page";
         }
+    }
+
+    // --- what the player sees: the last frame's draw list ---------------------------------------
+    // A picture drawn: its file, the centre of its quad on the screen (design units) and the
+    // opacity it was drawn with.
+    struct Drawn {
+        std::string picture;
+        engine::Vec2 centre;
+        int opacity;
+    };
+    // Every sprite drawn in the last frame, back to front.
+    static std::vector<Drawn> drawnPictures() {
+        std::vector<Drawn> drawn;
+        const engine::DrawList& list = engine::Director::getInstance()->drawList();
+        for (const engine::DrawCommand& command : list.commands()) {
+            const auto* sprite = dynamic_cast<const engine::Sprite*>(command.node);
+            if (!sprite || command.vertexCount < 4) continue;
+            drawn.push_back({sprite->getPictureFile(), quadCentre(list, command.firstVertex),
+                             list.vertices()[command.firstVertex].a});
+        }
+        return drawn;
+    }
+    // Those of them whose centre lies on the screen and whose file starts with `prefix`.
+    static std::vector<Drawn> drawnOnScreen(const std::string& prefix) {
+        std::vector<Drawn> shown;
+        for (Drawn& d : drawnPictures())
+            if (d.picture.starts_with(prefix) && onTheScreen(d.centre)) shown.push_back(std::move(d));
+        return shown;
+    }
+    // The centres of the particles drawn on the screen in the last frame, whatever emitted them.
+    static std::vector<engine::Vec2> particlesOnScreen() {
+        std::vector<engine::Vec2> particles;
+        const engine::DrawList& list = engine::Director::getInstance()->drawList();
+        for (const engine::DrawCommand& command : list.commands()) {
+            if (!dynamic_cast<const engine::ParticleSystem*>(command.node)) continue;
+            for (std::uint32_t q = 0; q + 4 <= command.vertexCount; q += 4)
+                if (const engine::Vec2 centre = quadCentre(list, command.firstVertex + q); onTheScreen(centre))
+                    particles.push_back(centre);
+        }
+        return particles;
+    }
+    static bool onTheScreen(engine::Vec2 p) { return p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024; }
+    // The centre of the quad whose lower-left vertex is `first` (its upper-right is 3 on).
+    static engine::Vec2 quadCentre(const engine::DrawList& list, std::uint32_t first) {
+        return (list.vertices()[first].position + list.vertices()[first + 3].position) * 0.5f;
     }
 
     std::map<int, engine::Vec2> fingers_;

@@ -76,9 +76,73 @@ TEST_F(Spa, OpensOnPageOneWithTheFaceDirtyAndEveryToolInTheTray) {
         EXPECT_EQ(pad->getTag(), 0);
         EXPECT_EQ(pad->getRotation(), 0);
     }
-    EXPECT_EQ(s->_Drop_Count + s->_Bubble_Count + s->_Step_State, 0);
+    EXPECT_EQ(s->_Drop_Count + s->_Step_State, 0);
     EXPECT_FALSE(s->_Is_Drop_Animating);
-    EXPECT_FALSE(s->_Sparkle->isActive());
+    frame();
+    EXPECT_TRUE(particlesOnScreen().empty());  // no sparkle, and the spray waits far away
+}
+
+// Which tray pieces the player sees on each page, and how bright: each page's tools and no
+// other, the towels dimmed (locked), the pieces of tools 13 to 15 never.
+TEST_F(Spa, EachPageShowsItsOwnToolsWithItsTowelLocked) {
+    struct Page {
+        int page;
+        std::vector<std::pair<std::string, int>> pieces;  // picture, opacity
+    };
+    const Page pages[] = {
+        {1, {{"Ph2_P_Tool_1.png", 255}, {"Ph2_P_Tool_2.png", 255}, {"Ph2_P_Tool_3.png", 150}}},
+        {2, {{"Ph2_P_Tool_4.png", 255}, {"Ph2_P_Tool_5.png", 255}, {"Ph2_P_Tool_6.png", 255}}},
+        {3, {{"Ph2_P_Tool_7.png", 255}, {"Ph2_P_Tool_7_2.png", 255}, {"Ph2_P_Tool_8.png", 255},
+             {"Ph2_P_Tool_9.png", 150}}},
+        {4, {{"Ph2_P_Tool_10.png", 255}, {"Ph2_P_Tool_10_2.png", 255}, {"Ph2_P_Tool_10_2.png", 255},
+             {"Ph2_P_Tool_11.png", 255}, {"Ph2_P_Tool_12.png", 150}}},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.page);
+        turnTo(p.page);
+        frame();
+        std::vector<std::pair<std::string, int>> shown;
+        for (const Drawn& d : drawnOnScreen("Ph2_P_Tool_")) shown.emplace_back(d.picture, d.opacity);
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, p.pieces);
+    }
+}
+
+// A completed step shows itself: the pad laid on the eye lies there, opaque, and the sparkle
+// bursts over the face with its sound, then dies away.
+TEST_F(Spa, APadLaidOnAnEyeShowsTheSparkleBurst) {
+    turnTo(4);
+    frame();
+    const std::vector<Drawn> trayPads = drawnOnScreen("Ph2_P_Tool_10_2.png");
+    ASSERT_EQ(trayPads.size(), 2u);
+    press(trayPads.front().centre);
+    dragTo(fromCharacter(Spa_view::kLeftPadAt));
+    frame();
+
+    const std::vector<Drawn> onEye = drawnOnScreen("Ph2_Use_Tool_10.png");
+    ASSERT_EQ(onEye.size(), 2u);  // both pads on the eyes are drawn; the left one shows
+    int opaque = 0;
+    for (const Drawn& pad : onEye) {
+        if (pad.opacity == 0) continue;
+        ++opaque;
+        EXPECT_NEAR(pad.centre.x, fromCharacter(Spa_view::kLeftPadAt).x, 1e-3);
+        EXPECT_NEAR(pad.centre.y, fromCharacter(Spa_view::kLeftPadAt).y, 1e-3);
+        EXPECT_EQ(pad.opacity, 255);
+    }
+    EXPECT_EQ(opaque, 1);
+    EXPECT_EQ(traced("effect play ParticleNew.m4a").size(), 1u);
+
+    // The burst rises from the sparkle's place, (365, 555) before the squeeze.
+    advance(0.2);
+    const std::vector<Vec2> burst = particlesOnScreen();
+    ASSERT_FALSE(burst.empty());
+    Vec2 middle;
+    for (Vec2 p : burst) middle = middle + p * (1.0f / static_cast<float>(burst.size()));
+    EXPECT_NEAR(middle.x, 365, 60);
+    EXPECT_NEAR(middle.y, 555 * 0.85, 60);
+    lift();
+    advance(3.0);
+    EXPECT_TRUE(particlesOnScreen().empty());
 }
 
 TEST_F(Spa, TheScreenIsSqueezedTowardsTheBottomAndTheBackgroundStretchedOverIt) {
@@ -111,19 +175,17 @@ TEST_F(Spa, TheSettingsButtonLiesInsideTheScreenAndTheOverlayDrawsOverEverything
     EXPECT_NEAR(pixel.x, 64, 0.5);
     EXPECT_NEAR(pixel.y, 79, 0.5);
 
-    // In the frame's draw list every node of the overlay comes after the tray and the character.
-    const auto nodes = Director::getInstance()->drawList().nodesInOrder();
-    auto inOverlay = [&](const Node* n) {
-        for (; n; n = n->getParent())
-            if (n == spa()->_Setting_Panel) return true;
-        return false;
-    };
-    const auto firstOverlay = std::find_if(nodes.begin(), nodes.end(), inOverlay);
-    ASSERT_NE(firstOverlay, nodes.end());
-    for (const Node* under : {static_cast<const Node*>(spa()->_Character), static_cast<const Node*>(spa()->_Panel),
-                              static_cast<const Node*>(spa()->_P_Tool_1B), static_cast<const Node*>(spa()->_P_Tool[2])})
-        EXPECT_LT(std::find(nodes.begin(), nodes.end(), under), firstOverlay);
-    EXPECT_TRUE(std::all_of(firstOverlay, nodes.end(), inOverlay));
+    // In the frame's draw list the overlay's pictures come last, after the tray and the character.
+    const std::vector<Drawn> drawn = drawnPictures();
+    const auto inOverlay = [](const Drawn& d) { return d.picture.starts_with("setting_"); };
+    const auto firstOverlay = std::find_if(drawn.begin(), drawn.end(), inOverlay);
+    ASSERT_NE(firstOverlay, drawn.end());
+    for (const char* under : {"Ph2_character.png", "Ph2_panel.png", "Ph2_P_Tool_1.png", "Ph2_P_Tool_2.png"})
+        EXPECT_LT(std::find_if(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.picture == under; }),
+                  firstOverlay)
+            << under;
+    EXPECT_TRUE(std::all_of(firstOverlay, drawn.end(), inOverlay));
+    EXPECT_EQ(Director::getInstance()->drawList().commands().back().globalZ, 1000);
 }
 
 TEST_F(Spa, TheOverlayUnfoldsDownwardAndItsLevelButtonLeadsBackToLevelSelect) {
@@ -258,8 +320,8 @@ TEST_P(EveryTool, IsPickedHeldOverTheFaceAndPutBack) {
     expectAt(held->getPosition(), toCharacter(faceCentre()) + tool.atMove);
     const bool shower = tool.id == 2 || tool.id == 8 || tool.id == 11;
     if (shower) {  // the spray sits 165 above the finger, in the layer's space
-        const Vec2 finger = s.convertToNodeSpace(faceCentre());
-        expectAt(s._Shower_Particle->getPosition(), finger + Vec2(-70, 165));
+        const Vec2 fingerInLayer = s.convertToNodeSpace(faceCentre());
+        expectAt(s._Shower_Particle->getPosition(), fingerInLayer + Vec2(-70, 165));
     }
 
     lift();
@@ -272,9 +334,9 @@ TEST_P(EveryTool, IsPickedHeldOverTheFaceAndPutBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spa, EveryTool, ::testing::ValuesIn(kTools),
-                         [](const auto& info) {
+                         [](const auto& tool) {
                              std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
+                             for (const char* c = tool.param.name; *c; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });

@@ -138,7 +138,6 @@ TEST_F(SpaTreatment, PageOneSoapShowerAndTowelLeaveTheFaceCleanAndDry) {
     Spa_view* s = spa();
     EXPECT_EQ(soapTheFace(), 2);  // the rub that fills the 25th bubble, with one still faint
     EXPECT_EQ(s->_Step_State, 1);
-    EXPECT_EQ(s->_Bubble_Count, 26);
     // Every bubble, the faint one too, is then shown full.
     for (int j = 1; j <= 26; ++j) {
         EXPECT_EQ(s->_T1_Bubble[j]->getTag(), 2) << "bubble " << j;
@@ -425,8 +424,11 @@ TEST_F(SpaTreatment, RubsCloserThanHalfASecondShareOneBurstOfTheRubSound) {
         EXPECT_EQ(s->_T1_Bubble[1]->getOpacity(), 100);  // both rubs raised the bubble
         EXPECT_EQ(traced("effect play soap rub.mp3").size(), c.bursts);
         advance(1.0);
-        EXPECT_EQ(traced("effect stop").size(), c.bursts);  // each burst ends after 0.5 s
-        EXPECT_EQ(s->_Rub_Sound_Id, 0u);
+        // Each burst ends after 0.5 s: every sound played is stopped, and nothing else.
+        std::vector<std::string> stopped;
+        for (const std::string& play : traced("effect play soap rub.mp3"))
+            stopped.push_back("effect stop " + play.substr(play.rfind(' ') + 1));
+        EXPECT_EQ(traced("effect stop"), stopped);
         lift();
     }
 }
