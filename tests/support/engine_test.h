@@ -11,7 +11,7 @@
 #include "engine/glview.h"
 #include "engine/input_queue.h"
 #include "engine/layer.h"
-#include "engine/log.h"
+#include "support/log_capture.h"
 
 namespace enginetest {
 
@@ -76,7 +76,7 @@ protected:
 
     engine::Director* director = nullptr;
     engine::GLView* view = nullptr;
-    engine::LogCapture log;
+    testsupport::LogCapture log;
 };
 
 }  // namespace enginetest

@@ -78,6 +78,8 @@ public:
     void setFrameDrawnCallback(std::function<void(const DrawList&)> cb) { onDrawn_ = std::move(cb); }
 
     Scheduler& getScheduler() { return *scheduler_; }
+    // The running actions, for the engine's own use (its type is not public: nodes start and
+    // stop actions through Node).
     ActionManager& getActionManager() { return *actions_; }
     EventDispatcher& getEventDispatcher() { return *dispatcher_; }
     // Platform input waiting for the next frame (the view queues into it).

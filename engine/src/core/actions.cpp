@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "action_manager.h"
 #include "engine/check.h"
 #include "engine/director.h"
 #include "engine/math.h"

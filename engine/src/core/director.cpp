@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "action_manager.h"
 #include "engine/actions.h"
 #include "engine/event_dispatcher.h"
 #include "engine/input_queue.h"

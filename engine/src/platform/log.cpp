@@ -1,6 +1,5 @@
 #include "engine/log.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -92,15 +91,5 @@ void platformLog(LogPriority priority, const char* tag, const char* format, ...)
 }
 
 void setLogSink(LogSink s) { sink() = std::move(s); }
-
-LogCapture::LogCapture() : previous_(sink()) {
-    sink() = [this](std::string_view line) { lines_.emplace_back(line); };
-}
-
-LogCapture::~LogCapture() { sink() = std::move(previous_); }
-
-int LogCapture::count(std::string_view line) const {
-    return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
-}
 
 }  // namespace engine
