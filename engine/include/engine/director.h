@@ -91,7 +91,7 @@ public:
     void runOnGameThread(std::function<void()> work);
 
     // Drops the scenes, view, timers, actions, listeners and queued input, and restores every
-    // setting (tests; also the executable's shutdown).
+    // setting (resetEngineState does it first of all).
     void reset();
 
     ~Director();

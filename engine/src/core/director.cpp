@@ -9,6 +9,8 @@
 #include "engine/scheduler.h"
 #include "engine/trace.h"
 
+#include "../platform/state_reset.h"
+
 namespace engine {
 
 Director* Director::getInstance() {
@@ -16,6 +18,10 @@ Director* Director::getInstance() {
     static Director* director = new Director();
     return director;
 }
+
+namespace {
+const StateReset kResetDirector(StateReset::Stage::Scenes, [] { Director::getInstance()->reset(); });
+}  // namespace
 
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),

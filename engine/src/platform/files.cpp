@@ -17,6 +17,7 @@
 #include <set>
 
 #include "engine/log.h"
+#include "state_reset.h"
 
 #ifdef __ANDROID__
 #include <android/asset_manager.h>
@@ -41,6 +42,15 @@ Source& source() {
     static Source* s = new Source;
     return *s;
 }
+
+const StateReset kResetSource(StateReset::Stage::State, [] {
+    std::lock_guard lock(source().mutex);
+    source().folders = std::make_shared<const std::vector<std::string>>();
+    source().refused.clear();
+#ifdef __ANDROID__
+    source().manager = nullptr;
+#endif
+});
 
 std::shared_ptr<const std::vector<std::string>> currentFolders() {
     std::lock_guard lock(source().mutex);

@@ -1,5 +1,7 @@
 #include "engine/log.h"
 
+#include "state_reset.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -15,6 +17,8 @@ LogSink& sink() {
     static LogSink s;
     return s;
 }
+
+const StateReset kResetSink(StateReset::Stage::Outputs, [] { sink() = {}; });
 
 // The tag of engine::log lines in Android's log.
 constexpr const char* kEngineTag = "GlimmerEngine";

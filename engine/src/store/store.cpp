@@ -19,6 +19,8 @@
 #include "engine/log.h"
 #include "engine/trace.h"
 
+#include "../platform/state_reset.h"
+
 namespace engine {
 
 namespace {
@@ -138,6 +140,10 @@ Store& Store::shared() {
     static Store store;
     return store;
 }
+
+namespace {
+const StateReset kResetStore(StateReset::Stage::State, [] { Store::shared().reset(); });
+}  // namespace
 
 namespace {
 // A writer killed mid-write leaves its temporary file (files::writeWholeFile's ".gp-XXXXXX"):
