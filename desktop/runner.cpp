@@ -292,14 +292,11 @@ private:
         if (recording_) recording_->finish(frames_);
         recording_.reset();
         if (record_ && std::fclose(record_.release()) != 0) outputFailed("--record", options_.recordFile);
-        engine::Director::getInstance()->reset();
-        engine::AudioEngine::shared().closeDevice();
-        engine::photo::setRenderer({});
-        engine::photo::setAlbum({});
         offscreen_.reset();
         window_.reset();
-        engine::trace::setSink({});
-        engine::setLogSink({});
+        // The game's and the engine's state: the scenes, the sound device, the photo album and
+        // renderer, the log and trace sinks that write into the files closed below.
+        engine_app_reset();
         if (trace_ && std::fclose(trace_.release()) != 0) outputFailed("--trace", options_.traceFile);
         if (log_ && std::fclose(log_.release()) != 0) outputFailed(logWhat_.c_str(), logPath_);
     }
