@@ -78,9 +78,6 @@ public:
     void setFrameDrawnCallback(std::function<void(const DrawList&)> cb) { onDrawn_ = std::move(cb); }
 
     Scheduler& getScheduler() { return *scheduler_; }
-    // The running actions, for the engine's own use (its type is not public: nodes start and
-    // stop actions through Node).
-    ActionManager& getActionManager() { return *actions_; }
     EventDispatcher& getEventDispatcher() { return *dispatcher_; }
     // Platform input waiting for the next frame (the view queues into it).
     InputQueue& getInputQueue() { return *input_; }
@@ -97,6 +94,10 @@ public:
     ~Director();
 
 private:
+    // Nodes start and stop their actions in the director's list (an engine internal).
+    friend class Node;
+    ActionManager& getActionManager() { return *actions_; }
+
     Director();
     void switchScene();
     void deliverInput();
