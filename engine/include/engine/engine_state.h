@@ -18,9 +18,10 @@ namespace engine {
 //    seed of emitters (kDefaultSeed), the particle files logged as faulty;
 //  - last, the log and trace sinks: lines to standard error again, and no trace.
 // A program takes part with the modules it links. Kept are what a process cannot get back or
-// what only orders things: the Java VM a host handed over, sound libraries once loaded (one
-// that failed to load is not tried again), the counters behind action handles and the order of
-// nodes' arrival. The application object stays; it is its owner's.
+// what only orders things: the Java VM a host handed over and the class loader kept from it,
+// sound libraries once loaded (one that failed to load is not tried again), the counters behind
+// action handles and the order of nodes' arrival. The application object stays; it is its
+// owner's.
 //
 // Call it on the game thread, with no frame running and no host thread calling in: between
 // runs (test fixtures, before a launch) and when a run ends (a host's shutdown).
