@@ -49,6 +49,7 @@
 #include "app/Globals.h"
 #include "app/LookSelection.h"
 #include "child.h"
+#include "command_player.h"
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -60,7 +61,6 @@
 #include "engine/renderer.h"
 #include "engine/store.h"
 #include "engine/texture.h"
-#include "scene_query.h"
 #include "script.h"
 
 using namespace engine;
@@ -202,7 +202,7 @@ void printTable() {
 
 // The game started and played as the headless runner does, on the virtual clock. With a
 // renderer attached every frame is also rasterised, and each frame's time is kept.
-class Game {
+class Game : private desktop::CommandPlayer {
 public:
     explicit Game(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
 
@@ -237,51 +237,15 @@ public:
         sceneStarts.clear();
     }
 
-    // Plays a runner script (waits, touches, taps on pictures, the back key). Returns why it
+    // Plays a runner script as the runner does (screenshots and dumps aside). Returns why it
     // cannot, if it cannot.
     std::optional<std::string> play(const std::string& script) {
         const desktop::ParsedScript parsed = desktop::parseScript(script);
         if (!parsed.error.empty()) return parsed.error;
-        using Kind = desktop::Command::Kind;
-        for (const desktop::Command& c : parsed.commands) {
-            Vec2 at(static_cast<float>(c.x1), static_cast<float>(c.y1));
-            if (!c.picture.empty()) {
-                Director* d = Director::getInstance();
-                const auto box = desktop::pictureBox(d->drawList(), d->getRunningScene(), c.picture, d->getWinSize());
-                if (!box) return desktop::lineMessage(c, "nothing shows " + c.picture);
-                at = view()->designToView(box->center());
-            }
-            switch (c.kind) {
-                case Kind::Wait: frames(static_cast<int>(c.frames)); break;
-                case Kind::Down: touch(TouchPhase::Began, c.touchId, at); break;
-                case Kind::Move: touch(TouchPhase::Moved, c.touchId, at); break;
-                case Kind::Up: touch(TouchPhase::Ended, c.touchId, at); break;
-                case Kind::Tap:
-                    touch(TouchPhase::Began, 0, at);
-                    touch(TouchPhase::Ended, 0, at);
-                    break;
-                case Kind::Drag: {
-                    const Vec2 end(static_cast<float>(c.x2), static_cast<float>(c.y2));
-                    touch(TouchPhase::Began, 0, at);
-                    for (std::int64_t k = 1; k <= c.frames; ++k) {
-                        const float f = static_cast<float>(k) / static_cast<float>(c.frames);
-                        touch(TouchPhase::Moved, 0, at + (end - at) * f);
-                    }
-                    touch(TouchPhase::Ended, 0, end);
-                    break;
-                }
-                case Kind::KeyBack:
-                    view()->handleKey(KeyCode::Back, true);
-                    view()->handleKey(KeyCode::Back, false);
-                    frame();
-                    break;
-                default: return desktop::lineMessage(c, "not played by the bench");
-            }
-        }
-        return std::nullopt;
+        return playCommands(parsed.commands);
     }
 
-    void frame() {
+    void frame() override {
         Director* director = Director::getInstance();
         const Scene* before = director->getRunningScene();
         const double step = millisecondsOf([&] { director->mainLoop(kFrame); });
@@ -304,11 +268,6 @@ public:
     std::vector<std::size_t> sceneStarts;  // frames in which a scene started
 
 private:
-    static GLView* view() { return Director::getInstance()->getOpenGLView(); }
-    void touch(TouchPhase phase, int id, Vec2 at) {
-        view()->handleTouches(phase, {{id, at}});
-        frame();
-    }
     fs::path dataDir_;
 };
 

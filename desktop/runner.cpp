@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <jni.h>
 
 #include <cerrno>
 #include <cmath>
@@ -32,6 +31,7 @@
 #include "engine/store.h"
 #include "engine/texture.h"
 #include "engine/trace.h"
+#include "command_player.h"
 #include "dialog.h"
 #include "grown_up_check.h"
 #include "launch_log.h"
@@ -42,14 +42,6 @@
 #include "script.h"
 #include "step_clock.h"
 #include "window.h"
-
-// The host's two callbacks into the game library, exported by it under their JNI names. The
-// game ignores the environment and the object, so the runner passes null for both.
-extern "C" {
-JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_resetViewScale(JNIEnv* env, jobject self,
-                                                                           jfloat ratio);
-JNIEXPORT void JNICALL Java_org_glimmerparlor_app_AppActivity_saveShareCallback(JNIEnv* env, jobject self);
-}
 
 namespace desktop {
 
@@ -152,7 +144,7 @@ struct LogOutput {
     bool echoWarnings = false;
 };
 
-class Runner {
+class Runner : private CommandPlayer {
 public:
     Runner(const Options& options, LogOutput log, File trace, File record)
         : options_(options), log_(std::move(log.file)), logWhat_(std::move(log.what)), logPath_(std::move(log.path)),
@@ -168,16 +160,10 @@ public:
             // Without a script a window runs until it is closed; headless has nothing to do.
             while (window_ && !closed_ && !outputFailure_) frame();
         }
-        for (std::size_t i = 0; i < script.size(); ++i) {
-            if (closed_ || outputFailure_) break;
-            const Command& command = script[i];
-            // A command that a "+" line joins leaves its frame to the last of them.
-            const bool runFrame = i + 1 == script.size() || !script[i + 1].sameFrame;
-            if (const auto failure = execute(command, runFrame)) {
-                complain(lineMessage(command, *failure));
-                shutDown();
-                return kBadInput;
-            }
+        if (const auto failure = playCommands(script)) {
+            complain(*failure);
+            shutDown();
+            return kBadInput;
         }
         shutDown();
         if (outputFailure_) {
@@ -306,14 +292,11 @@ private:
         if (recording_) recording_->finish(frames_);
         recording_.reset();
         if (record_ && std::fclose(record_.release()) != 0) outputFailed("--record", options_.recordFile);
-        engine::Director::getInstance()->reset();
-        engine::AudioEngine::shared().closeDevice();
-        engine::photo::setRenderer({});
-        engine::photo::setAlbum({});
         offscreen_.reset();
         window_.reset();
-        engine::trace::setSink({});
-        engine::setLogSink({});
+        // The game's and the engine's state: the scenes, the sound device, the photo album and
+        // renderer, the log and trace sinks that write into the files closed below.
+        engine_app_reset();
         if (trace_ && std::fclose(trace_.release()) != 0) outputFailed("--trace", options_.traceFile);
         if (log_ && std::fclose(log_.release()) != 0) outputFailed(logWhat_.c_str(), logPath_);
     }
@@ -331,7 +314,7 @@ private:
     // One frame of 1/60 s. In a window it waits until real time has a whole step for it, takes
     // the player's input that arrived meanwhile into this frame, and shows the picture unless
     // the game is behind and the next step is due already.
-    void frame() {
+    void frame() override {
         if (window_) {
             waitForStep();
             if (!window_->pumpEvents(lifecycle())) {
@@ -390,13 +373,8 @@ private:
 
     // Where the window hands what the player does.
     Window::Lifecycle lifecycle() {
-        return {[this] { enterBackground(); }, [this] { enterForeground(); },
-                [this](TouchPhase phase, int id, Vec2 point) { deliverTouch(phase, id, point); },
-                [this] { deliverBackKey(); }};
-    }
-
-    void frames(std::int64_t n) {
-        for (std::int64_t i = 0; i < n && !closed_; ++i) frame();
+        return {[this] { background(); }, [this] { foreground(); },
+                [this](TouchPhase phase, int id, Vec2 point) { touch(phase, id, point); }, [this] { backKey(); }};
     }
 
     static std::int64_t realNanoseconds() {
@@ -414,51 +392,46 @@ private:
         stepClock_.take();
     }
 
+    bool closed() const override { return closed_; }
+    bool stopped() const override { return closed_ || outputFailure_; }
+
     // Everything the player or the script does reaches the game through the functions below,
     // which record it for the frame it goes into.
-    void enterBackground() {
+    void background() override {
         if (background_) return;
         background_ = true;
         if (recording_) recording_->background(frames_);
-        engine::Application::getInstance()->applicationDidEnterBackground();
+        CommandPlayer::background();
     }
 
-    void enterForeground() {
+    void foreground() override {
         if (!background_) return;
         background_ = false;
         if (recording_) recording_->foreground(frames_);
-        engine::Application::getInstance()->applicationWillEnterForeground();
+        CommandPlayer::foreground();
     }
 
-    // One touch event as its own batch.
-    void deliverTouch(TouchPhase phase, int id, Vec2 point) {
+    void touch(TouchPhase phase, int id, Vec2 point) override {
         engine::GLView* v = view();
         if (!v) return;
         if (recording_) recording_->touch(frames_, phase, id, point, v->getFrameSize());
-        v->handleTouches(phase, {{id, point}});
+        CommandPlayer::touch(phase, id, point);
     }
 
-    void deliverBackKey() {
-        engine::GLView* v = view();
-        if (!v) return;
+    void backKey() override {
+        if (!view()) return;
         if (recording_) recording_->backKey(frames_);
-        v->handleKey(engine::KeyCode::Back, true);
-        v->handleKey(engine::KeyCode::Back, false);
+        CommandPlayer::backKey();
     }
 
-    // One touch event as its own batch, then a frame.
-    void touch(TouchPhase phase, int id, Vec2 point) {
-        deliverTouch(phase, id, point);
-        frame();
+    void resetViewScale(float ratio) override {
+        if (recording_) recording_->resetViewScale(frames_, ratio);
+        CommandPlayer::resetViewScale(ratio);
     }
 
-    // The view point `tap @PICTURE` and `drag @PICTURE` aim at: the centre of the picture's
-    // on-screen box in the last frame drawn.
-    std::optional<Vec2> pictureCentre(const std::string& picture) const {
-        engine::Director* director = engine::Director::getInstance();
-        const auto box = pictureBox(director->drawList(), director->getRunningScene(), picture, designSize());
-        if (!box || !view()) return std::nullopt;
-        return view()->designToView(box->center());
+    void saveShareCallback() override {
+        if (recording_) recording_->saveShareCallback(frames_);
+        CommandPlayer::saveShareCallback();
     }
 
     // Headless rasterises only for screenshots and photos, into a renderer made at the first.
@@ -473,7 +446,13 @@ private:
 
     // Screenshots and dumps are written whole or not at all (see files::writeWholeFile), not
     // synced: a run makes them again.
-    std::optional<std::string> screenshot(const std::string& path) {
+    std::optional<std::string> screenshot(const std::string& path) override {
+        auto failure = writeScreenshot(path);
+        if (!failure && recording_) recording_->output(frames_, "screenshot", path);
+        return failure;
+    }
+
+    std::optional<std::string> writeScreenshot(const std::string& path) {
         const engine::DrawList& list = engine::Director::getInstance()->drawList();
         std::string error;
         if (window_) {
@@ -491,80 +470,11 @@ private:
         return std::nullopt;
     }
 
-    std::optional<std::string> dump(const std::string& path) const {
+    std::optional<std::string> dump(const std::string& path) override {
         const std::string text = dumpGame(timeInMilliseconds()).dump(2) + "\n";
         if (std::string error; !engine::files::writeWholeFile(path, text, &error, engine::files::Sync::No))
             return "cannot write " + path + ": " + error;
-        return std::nullopt;
-    }
-
-    // Carries out one script command; a command of one frame runs its frame only when
-    // `runFrame` (a "+" line after it shares that frame). Returns why when it cannot.
-    std::optional<std::string> execute(const Command& c, bool runFrame) {
-        using Kind = Command::Kind;
-        Vec2 start(static_cast<float>(c.x1), static_cast<float>(c.y1));
-        if (!c.picture.empty()) {
-            const auto centre = pictureCentre(c.picture);
-            if (!centre) return "nothing shows " + c.picture;
-            start = *centre;
-        }
-        switch (c.kind) {
-            case Kind::Wait:
-                frames(c.frames);
-                break;
-            case Kind::Down:
-                deliverTouch(TouchPhase::Began, c.touchId, start);
-                break;
-            case Kind::Move:
-                deliverTouch(TouchPhase::Moved, c.touchId, start);
-                break;
-            case Kind::Up:
-                deliverTouch(TouchPhase::Ended, c.touchId, start);
-                break;
-            case Kind::Tap:
-                touch(TouchPhase::Began, 0, start);
-                touch(TouchPhase::Ended, 0, start);
-                break;
-            case Kind::Drag: {
-                const Vec2 end(static_cast<float>(c.x2), static_cast<float>(c.y2));
-                touch(TouchPhase::Began, 0, start);
-                for (std::int64_t k = 1; k <= c.frames && !closed_; ++k) {
-                    const double f = static_cast<double>(k) / static_cast<double>(c.frames);
-                    touch(TouchPhase::Moved, 0,
-                          {static_cast<float>(start.x + (end.x - start.x) * f),
-                           static_cast<float>(start.y + (end.y - start.y) * f)});
-                }
-                if (!closed_) touch(TouchPhase::Ended, 0, end);
-                break;
-            }
-            case Kind::KeyBack:
-                deliverBackKey();
-                break;
-            case Kind::Background:
-                enterBackground();
-                break;
-            case Kind::Foreground:
-                enterForeground();
-                break;
-            case Kind::HostResetViewScale:
-                if (recording_) recording_->resetViewScale(frames_, c.ratio);
-                Java_org_glimmerparlor_app_AppActivity_resetViewScale(nullptr, nullptr, c.ratio);
-                break;
-            case Kind::HostSaveShareCallback:
-                if (recording_) recording_->saveShareCallback(frames_);
-                Java_org_glimmerparlor_app_AppActivity_saveShareCallback(nullptr, nullptr);
-                break;
-            case Kind::Screenshot:
-                if (auto failure = screenshot(c.file)) return failure;
-                if (recording_) recording_->output(frames_, "screenshot", c.file);
-                break;
-            case Kind::Dump:
-                if (auto failure = dump(c.file)) return failure;
-                if (recording_) recording_->output(frames_, "dump", c.file);
-                break;
-        }
-        // Every command not handled above runs exactly one frame.
-        if (c.kind != Kind::Wait && c.kind != Kind::Tap && c.kind != Kind::Drag && runFrame) frame();
+        if (recording_) recording_->output(frames_, "dump", path);
         return std::nullopt;
     }
 

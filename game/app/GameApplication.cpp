@@ -25,6 +25,9 @@ extern "C" void engine_app_init(JNIEnv* /*env*/) {
     if (!Application::getInstance()) new GameApplication();  // lives until the process ends
 }
 
+// The native reset hook: the host calls it when a run ends.
+extern "C" void engine_app_reset() { resetGameState(); }
+
 void GameApplication::initGLContextAttrs() {
     GLContextAttrs attrs;
     attrs.redBits = 8;

@@ -9,3 +9,8 @@ extern engine::Size screenSize;
 extern bool isMusicOn;
 // The vertical scale the host last asked for while it shows an ad (resetViewScale).
 extern float viewScaleRatio;
+
+// Puts the game's process-wide state back as a process starts: the engine's
+// (engine::resetEngineState), then the globals above and the look chosen so far. On the game
+// thread, between runs and when a run ends (the native reset hook, engine_app_reset, calls it).
+void resetGameState();

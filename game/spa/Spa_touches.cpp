@@ -7,7 +7,7 @@
 // then ignores the batch: a pick picks nothing, an end releases nothing.
 #include "app/SceneIdioms.h"
 #include "engine/actions.h"
-#include "engine/events.h"
+#include "engine/touch.h"
 #include "engine/log.h"
 #include "spa/Spa_view.h"
 

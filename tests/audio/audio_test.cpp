@@ -3,11 +3,11 @@
 // without a device (headless) and on SDL's dummy audio driver, where the mixer itself is checked.
 #include "engine/audio.h"
 #include "engine/files.h"
-#include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/trace.h"
 #include "decoder.h"
 #include "sound_files.h"
+#include "support/log_capture.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ protected:
     }
 
     audiotest::ScratchFolder scratch;
-    engine::LogCapture log;
+    testsupport::LogCapture log;
     Lines traced;
 };
 

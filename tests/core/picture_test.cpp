@@ -28,12 +28,6 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         files::setSearchPaths({dir.string()});
-        TextureCache::shared().clear();
-    }
-    void TearDown() override {
-        files::setSearchPaths({});
-        TextureCache::shared().clear();
-        EngineTest::TearDown();
     }
     // Writes a w × h picture; `jpeg` chooses the format.
     void writePicture(const std::string& name, int w, int h, bool jpeg) {

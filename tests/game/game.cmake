@@ -2,7 +2,7 @@
 glimmer_test(game_test
   SOURCES game/game_test.cpp game/launch_test.cpp game/title_test.cpp game/level_test.cpp
           game/settings_panel_test.cpp game/makeup_test.cpp game/dressup_test.cpp game/spa_test.cpp
-          game/spa_treatment_test.cpp game/photo_test.cpp
+          game/spa_treatment_test.cpp game/photo_test.cpp game/second_run_test.cpp
   LIBS glimmerparlor_game)
 target_compile_definitions(game_test PRIVATE GLIMMER_TEST_ASSET_DIR="${GLIMMER_ASSET_DIR}")
 if(TARGET assets)

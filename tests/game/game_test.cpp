@@ -4,16 +4,13 @@
 #include <cmath>
 
 #include "app/Globals.h"
-#include "app/LookSelection.h"
 #include "engine/application.h"
-#include "engine/audio.h"
 #include "engine/event.h"
 #include "engine/files.h"
 #include "engine/glview.h"
 #include "engine/layer.h"
 #include "engine/random.h"
 #include "engine/store.h"
-#include "engine/texture.h"
 #include "engine/touch.h"
 #include "engine/trace.h"
 
@@ -34,15 +31,11 @@ void collect(const Node* node, const std::string& picture, Sprite*& found) {
 }  // namespace
 
 void GameTest::SetUp() {
-    Director::getInstance()->reset();
-    AudioEngine::shared().reset();
-    TextureCache::shared().clear();
+    // The game and the engine as a new process has them.
+    resetGameState();
+    log.listen();
     files::setSearchPaths({GLIMMER_TEST_ASSET_DIR});
     random::setSeed(1234);
-    screenSize = {0, 0};
-    isMusicOn = true;
-    viewScaleRatio = 1.0f;
-    resetLookSelection();
     Application::setUrlOpener([](const std::string&) { return true; });  // record, never open
 
     scratch = std::make_unique<testsupport::ScratchFolder>("game-test");
@@ -55,12 +48,8 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
-    trace::setSink(nullptr);
-    Director::getInstance()->reset();
+    resetGameState();
     app.reset();
-    Store::shared().reset();
-    AudioEngine::shared().reset();
-    Application::setUrlOpener(nullptr);
     scratch.reset();
 }
 

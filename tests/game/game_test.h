@@ -14,8 +14,8 @@
 
 #include "app/GameApplication.h"
 #include "engine/director.h"
-#include "engine/log.h"
 #include "engine/sprite.h"
+#include "support/log_capture.h"
 #include "support/scratch_folder.h"
 
 namespace gametest {
@@ -69,7 +69,7 @@ protected:
 
     std::unique_ptr<testsupport::ScratchFolder> scratch;  // a new one for each launch
     std::filesystem::path dataDir;
-    engine::LogCapture log;
+    testsupport::LogCapture log;
     std::vector<TraceLine> trace_;
     std::unique_ptr<GameApplication> app;
 };

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/jni.h"
-#include "engine/log.h"
 #include "engine/trace.h"
 #include "support/jvm.h"
+#include "support/log_capture.h"
 
 
 namespace {
@@ -72,7 +72,7 @@ protected:
     }
 
     JNIEnv* env = nullptr;
-    engine::LogCapture log;
+    testsupport::LogCapture log;
     std::mutex tracesMutex;
     std::vector<std::string> traces;
 };

@@ -32,15 +32,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::files::setSearchPaths({scratch.path().string(), PARTICLE_TEST_DATA_DIR});
-        engine::TextureCache::shared().clear();
         engine::TextureCache::shared().add("dot.png", enginetest::solidTexture("dot.png", 4, 4));
         engine::random::setSeed(7);
         scene = runEmptyScene();
-    }
-    void TearDown() override {
-        engine::files::setSearchPaths({});
-        engine::TextureCache::shared().clear();
-        EngineTest::TearDown();
     }
 
     void write(const std::string& name, const std::string& text) { scratch.write(name, text); }

@@ -23,15 +23,15 @@
 #include <vector>
 
 #include "engine/files.h"
-#include "engine/log.h"
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/trace.h"
+#include "support/log_capture.h"
 #include "support/scoped_env.h"
 #include "support/scratch_folder.h"
 
 namespace fs = std::filesystem;
-using engine::LogCapture;
+using testsupport::LogCapture;
 using engine::Store;
 
 namespace {

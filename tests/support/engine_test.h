@@ -8,23 +8,25 @@
 #include <vector>
 
 #include "engine/director.h"
+#include "engine/engine_state.h"
 #include "engine/glview.h"
 #include "engine/input_queue.h"
 #include "engine/layer.h"
-#include "engine/log.h"
+#include "support/log_capture.h"
 
 namespace enginetest {
 
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::resetEngineState();  // as a new process has it
+        log.listen();
         director = engine::Director::getInstance();
-        director->reset();
         view = engine::GLView::createWithFrame("test", {768, 1024});
         view->setDesignResolutionSize(768, 1024, engine::ResolutionPolicy::ExactFit);
         director->setOpenGLView(view);
     }
-    void TearDown() override { director->reset(); }
+    void TearDown() override { engine::resetEngineState(); }
 
     // Makes `scene` the running scene (one frame runs).
     engine::Scene* run(engine::Scene* scene) {
@@ -76,7 +78,7 @@ protected:
 
     engine::Director* director = nullptr;
     engine::GLView* view = nullptr;
-    engine::LogCapture log;
+    testsupport::LogCapture log;
 };
 
 }  // namespace enginetest

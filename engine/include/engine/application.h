@@ -49,3 +49,8 @@ public:
 // and creates its application object there. `env` is the host's Java environment (null when
 // there is no Java host).
 extern "C" void engine_app_init(JNIEnv* env);
+
+// The native reset hook a host calls when a run ends: the game defines it and puts its own
+// process-wide state back there, the engine's with it (engine::resetEngineState, whose
+// contract it keeps). The application object stays.
+extern "C" void engine_app_reset();

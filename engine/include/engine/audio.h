@@ -68,7 +68,7 @@ public:
     // never 0: an effect that cannot play (missing or undecodable file) plays nothing but has a
     // handle like any other, which stopping accepts. `gain` (0..1) scales the effect under the effects volume; `pan` runs from -1
     // (left only) through 0 (centre, both sides at full) to 1 (right only). `pitch` is accepted
-    // but ignored: effects always play at their own pitch (the game only passes 1.0).
+    // but ignored: effects always play at their own pitch.
     // Trace "effect play FILE -> HANDLE".
     unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
                         float pan = 0.0f, float gain = 1.0f);

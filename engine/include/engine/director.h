@@ -78,7 +78,6 @@ public:
     void setFrameDrawnCallback(std::function<void(const DrawList&)> cb) { onDrawn_ = std::move(cb); }
 
     Scheduler& getScheduler() { return *scheduler_; }
-    ActionManager& getActionManager() { return *actions_; }
     EventDispatcher& getEventDispatcher() { return *dispatcher_; }
     // Platform input waiting for the next frame (the view queues into it).
     InputQueue& getInputQueue() { return *input_; }
@@ -89,12 +88,16 @@ public:
     void runOnGameThread(std::function<void()> work);
 
     // Drops the scenes, view, timers, actions, listeners and queued input, and restores every
-    // setting (tests; also the executable's shutdown).
+    // setting (resetEngineState does it first of all).
     void reset();
 
     ~Director();
 
 private:
+    // Nodes start and stop their actions in the director's list (an engine internal).
+    friend class Node;
+    ActionManager& getActionManager() { return *actions_; }
+
     Director();
     void switchScene();
     void deliverInput();

@@ -26,9 +26,6 @@ class Node;
 
 class EventDispatcher {
 public:
-    // The platform's touch point (kept under this name for the callers that use it).
-    using TouchPoint = engine::TouchPoint;
-
     EventDispatcher();
     ~EventDispatcher();
 

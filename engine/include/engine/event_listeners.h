@@ -8,7 +8,6 @@
 //  - Keyboard listeners get key presses and releases.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -40,7 +39,6 @@ private:
     Node* node_ = nullptr;
     bool registered_ = false;
     bool enabled_ = true;
-    std::uint64_t order_ = 0;  // registration order
 };
 
 class EventListenerTouchAllAtOnce : public EventListener {

@@ -53,6 +53,11 @@ struct ReadResult {
 // a failed allocation is a problem like any other, never an exception.
 ReadResult readAll(const std::string& name, std::size_t maxBytes);
 
+// The whole content of the file at `path` (a path of the file system, not an asset name), with
+// the limit of readAll: no bytes and no problem when nothing is there (nor the folder it names);
+// anything but a regular file (a folder, a FIFO, a device) is a problem, found without blocking.
+ReadResult readFileAt(const std::string& path, std::size_t maxBytes);
+
 // The names of the assets whose extension is one of `extensions` (lower case with the dot, such
 // as ".png"; file names compare without case), each name once as lookups find it: the first
 // folder's in name order, then those of the next folder that the first did not hold.

@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -23,23 +22,5 @@ using LogSink = std::function<void(std::string_view line)>;
 
 // Replaces the sink; an empty function restores the default (standard error).
 void setLogSink(LogSink sink);
-
-// Collects log lines for as long as it lives (tests), then restores the previous sink.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& lines() const { return lines_; }
-    // How many captured lines equal `line` exactly.
-    int count(std::string_view line) const;
-    void clear() { lines_.clear(); }
-
-private:
-    std::vector<std::string> lines_;
-    LogSink previous_;
-};
 
 }  // namespace engine

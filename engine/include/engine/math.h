@@ -5,6 +5,11 @@
 
 namespace engine {
 
+// Seconds within which a time counts as reached (actions, timers, emitters): sums of fixed
+// frame steps land a hair below round values (60 × 1/60 < 1), and durations given as floats a
+// hair above them (0.3f > 0.3).
+inline constexpr double kTimeEpsilon = 1e-6;
+
 // A point or displacement.
 struct Vec2 {
     float x = 0.0f;

@@ -6,9 +6,12 @@
 
 namespace engine {
 
+// The seed of every source not seeded otherwise, the process-wide one included.
+inline constexpr std::uint32_t kDefaultSeed = 5489u;
+
 class Random {
 public:
-    explicit Random(std::uint32_t seed = 5489u) : gen_(seed) {}
+    explicit Random(std::uint32_t seed = kDefaultSeed) : gen_(seed) {}
     void seed(std::uint32_t s) { gen_.seed(s); }
     // A uniform number in [0, 2^32).
     std::uint32_t next() { return static_cast<std::uint32_t>(gen_()); }

@@ -111,8 +111,8 @@ public:
     // `budgetMilliseconds` have passed, so that a screen's first frame uploads nothing. A
     // picture put there ahead stays until it has been drawn, then ages like any other.
     void uploadAhead(double budgetMilliseconds);
-    // The share of a frame that a window gives uploadAhead: a few pictures a frame, which the
-    // splash's seconds are more than enough for.
+    // The share of a frame that a window gives uploadAhead: a few pictures a frame, so that an
+    // art set of some hundred pictures decoded ahead is on the device within seconds.
     static constexpr double kUploadAheadMilliseconds = 1.0;
     // Shows the frame (windows only; offscreen, and in a host's context, whose host shows it, it
     // does nothing).

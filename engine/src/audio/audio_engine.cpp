@@ -4,6 +4,8 @@
 #include "engine/log.h"
 #include "engine/trace.h"
 
+#include "../platform/state_reset.h"
+
 // GLIMMER_SOUND_DEVICE: the build plays sound through SDL2_mixer (and decodes what it cannot
 // with libav). Without it (Android) the engine keeps its state and looks files up, and nothing
 // plays.
@@ -345,6 +347,13 @@ AudioEngine& AudioEngine::shared() {
     static AudioEngine engine;
     return engine;
 }
+
+namespace {
+const StateReset kResetAudio(StateReset::Stage::State, [] {
+    AudioEngine::shared().closeDevice();
+    AudioEngine::shared().reset();
+});
+}  // namespace
 
 AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {}
 AudioEngine::~AudioEngine() = default;

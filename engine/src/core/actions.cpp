@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "action_manager.h"
 #include "engine/check.h"
 #include "engine/director.h"
+#include "engine/math.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 
 namespace engine {
 
 namespace {
-// Sums of fixed steps land a hair below round values (60 × 1/60 < 1), and durations given as
-// floats a hair above them (0.3f > 0.3): count a time within a microsecond as reached.
-constexpr double kTimeEpsilon = 1e-6;
 constexpr double kBackOvershoot = 1.70158;
 
 Vec2 lerp(Vec2 from, Vec2 delta, double t) {

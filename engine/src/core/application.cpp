@@ -11,6 +11,8 @@
 #include "engine/log.h"
 #include "engine/trace.h"
 
+#include "../platform/state_reset.h"
+
 extern char** environ;
 
 namespace engine {
@@ -22,6 +24,8 @@ Application::UrlOpener& opener() {
     static Application::UrlOpener o = Application::openWithSystemOpener;
     return o;
 }
+
+const StateReset kResetUrlOpener(StateReset::Stage::State, [] { opener() = Application::openWithSystemOpener; });
 }  // namespace
 
 // Starts `xdg-open URL` (no shell: the address is one argument) and reaps it in the background.

@@ -2,11 +2,14 @@
 
 #include <variant>
 
+#include "action_manager.h"
 #include "engine/actions.h"
 #include "engine/event_dispatcher.h"
 #include "engine/input_queue.h"
 #include "engine/scheduler.h"
 #include "engine/trace.h"
+
+#include "../platform/state_reset.h"
 
 namespace engine {
 
@@ -15,6 +18,10 @@ Director* Director::getInstance() {
     static Director* director = new Director();
     return director;
 }
+
+namespace {
+const StateReset kResetDirector(StateReset::Stage::Scenes, [] { Director::getInstance()->reset(); });
+}  // namespace
 
 Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),

@@ -17,7 +17,6 @@ struct EventDispatcher::Impl {
     };
 
     std::vector<RefPtr<EventListener>> listeners;  // in registration order
-    std::uint64_t nextOrder = 0;
     int dispatching = 0;
     std::map<int, TouchState> touches;  // by touch id
 
@@ -80,7 +79,6 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     if (!listener || !node || listener->registered_) return;
     listener->node_ = node;
     listener->registered_ = true;
-    listener->order_ = impl_->nextOrder++;
     // A listener removed earlier in this dispatch still has its old entry: drop it, or the
     // listener would be called twice from now on. It takes its new place at the end.
     RefPtr<EventListener> keep(listener);

@@ -6,6 +6,8 @@
 #include "engine/input_queue.h"
 #include "engine/log.h"
 
+#include "../platform/state_reset.h"
+
 namespace engine {
 
 namespace {
@@ -13,6 +15,8 @@ GLContextAttrs& contextAttrs() {
     static GLContextAttrs attrs;
     return attrs;
 }
+
+const StateReset kResetContextAttrs(StateReset::Stage::State, [] { contextAttrs() = {}; });
 
 // Both sides positive and finite: anything else would turn every touch into inf or NaN.
 bool usable(Size s) { return s.width > 0 && s.height > 0 && std::isfinite(s.width) && std::isfinite(s.height); }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "action_manager.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"

@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "engine/director.h"
+#include "engine/math.h"
 #include "engine/node.h"
 #include "engine/trace.h"
 
 namespace engine {
-
-namespace {
-// Sums of fixed steps land a hair below round values (60 × 1/60 < 1), and durations given as
-// floats a hair above them (0.3f > 0.3): count a time within a microsecond as reached.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
 
 double Scheduler::nextDue(const Timer& t) {
     return t.anchor + static_cast<double>(t.calls - t.anchorCall) * t.interval;

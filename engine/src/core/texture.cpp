@@ -16,6 +16,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "../platform/state_reset.h"
 
 namespace engine {
 
@@ -310,6 +311,13 @@ TextureCache& TextureCache::shared() {
     static TextureCache* cache = new TextureCache();
     return *cache;
 }
+
+namespace {
+const StateReset kResetTextures(StateReset::Stage::State, [] {
+    TextureCache::shared().clear();
+    TextureCache::shared().setKeepsPixels(true);
+});
+}  // namespace
 
 TextureCache::TextureCache() = default;
 TextureCache::~TextureCache() = default;

@@ -15,6 +15,8 @@
 #include "engine/store.h"
 #include "engine/texture.h"
 
+#include "../platform/state_reset.h"
+
 namespace engine {
 
 namespace {
@@ -31,6 +33,10 @@ HostDriver& HostDriver::shared() {
     static HostDriver driver;
     return driver;
 }
+
+namespace {
+const StateReset kResetHostDriver(StateReset::Stage::State, [] { HostDriver::shared().reset(); });
+}  // namespace
 
 HostDriver::HostDriver() = default;
 HostDriver::~HostDriver() = default;

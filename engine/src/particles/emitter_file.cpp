@@ -17,6 +17,8 @@
 #include "engine/log.h"
 #include "engine/trace.h"
 
+#include "../platform/state_reset.h"
+
 namespace engine::particles {
 
 namespace {
@@ -235,11 +237,19 @@ std::optional<std::string> inflateData(const std::string& packed, std::string& p
     return out;
 }
 
+// What logOnce logged, as hashes of the file's path, the content and the line.
+std::set<std::size_t>& loggedProblems() {
+    static std::set<std::size_t> logged;
+    return logged;
+}
+
+const StateReset kResetLogged(StateReset::Stage::State, [] { loggedProblems().clear(); });
+
 // Logs `line` about particle file `file` once for the file's content: scenes create the same
 // emitters again at every visit, and a bad file would otherwise repeat its line each time.
 // `content` is what the line is about (the file's bytes, its embedded data; empty when absent).
 void logOnce(const std::string& file, const std::string& content, const std::string& line) {
-    static std::set<std::size_t> logged;
+    std::set<std::size_t>& logged = loggedProblems();
     const std::string where = files::fullPathFor(file).value_or(file);
     if (logged.insert(std::hash<std::string>{}(where + '\0' + content + '\0' + line)).second)
         log("%s", line.c_str());

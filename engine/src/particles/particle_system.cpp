@@ -8,6 +8,7 @@
 
 #include "emitter_file.h"
 #include "engine/draw_list.h"
+#include "engine/math.h"
 #include "engine/random.h"
 
 namespace engine {
@@ -16,10 +17,6 @@ using particles::EmitterDescription;
 using particles::EmitterType;
 
 namespace {
-
-// Sums of fixed frame steps land a hair off round values (60 × 1/60 < 1): count an amount
-// within this of a whole particle, of the end of the duration or of a particle's life as reached.
-constexpr double kEpsilon = 1e-6;
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -90,7 +87,7 @@ void ParticleSystem::Impl::emit(const AffineTransform& frame) {
     const EmitterDescription& d = *description;
     const float life = d.life.pick(random);
     // A particle with no life left would only flash: it is never born.
-    if (life < kEpsilon) return;
+    if (life < kTimeEpsilon) return;
     Particle p;
     p.frame = frame;
     p.life = life;
@@ -166,7 +163,7 @@ void ParticleSystem::update(float dt) {
     if (!impl.description) return;
     const EmitterDescription& d = *impl.description;
 
-    auto dead = [](const Particle& p) { return p.life < kEpsilon; };
+    auto dead = [](const Particle& p) { return p.life < kTimeEpsilon; };
     for (Particle& p : impl.particles) {
         p.life -= dt;
         if (!dead(p)) impl.step(p, dt);
@@ -182,7 +179,7 @@ void ParticleSystem::update(float dt) {
                                   AffineTransform::translation(getAnchorPointInPoints().x,
                                                                getAnchorPointInPoints().y);
     // A particle of no life is never born, so the count alone may never end this loop.
-    for (int born = 0; born < particles::kMaxEmissionsPerStep && impl.pending + kEpsilon >= 1.0 &&
+    for (int born = 0; born < particles::kMaxEmissionsPerStep && impl.pending + kTimeEpsilon >= 1.0 &&
                        getParticleCount() < d.maxParticles;
          ++born) {
         impl.pending -= 1.0;
@@ -192,7 +189,7 @@ void ParticleSystem::update(float dt) {
     // While the emitter is full, owe at most the next particle.
     impl.pending = std::min(impl.pending, 1.0);
     impl.elapsed += dt;
-    if (!endless && impl.elapsed + kEpsilon >= d.duration) impl.active = false;
+    if (!endless && impl.elapsed + kTimeEpsilon >= d.duration) impl.active = false;
 }
 
 void ParticleSystem::draw(DrawList& list, const AffineTransform&, float globalZ) {

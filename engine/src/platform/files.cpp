@@ -17,6 +17,7 @@
 #include <set>
 
 #include "engine/log.h"
+#include "state_reset.h"
 
 #ifdef __ANDROID__
 #include <android/asset_manager.h>
@@ -41,6 +42,15 @@ Source& source() {
     static Source* s = new Source;
     return *s;
 }
+
+const StateReset kResetSource(StateReset::Stage::State, [] {
+    std::lock_guard lock(source().mutex);
+    source().folders = std::make_shared<const std::vector<std::string>>();
+    source().refused.clear();
+#ifdef __ANDROID__
+    source().manager = nullptr;
+#endif
+});
 
 std::shared_ptr<const std::vector<std::string>> currentFolders() {
     std::lock_guard lock(source().mutex);
@@ -189,15 +199,20 @@ ReadResult readAll(const std::string& name, std::size_t maxBytes) {
 #endif
     const auto path = fullPathFor(name);
     if (!path) return {};
-    // Without blocking: a FIFO put in place of the file after the check must not hang the game.
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    return readFileAt(*path, maxBytes);  // nothing when it is gone since the lookup
+}
+
+ReadResult readFileAt(const std::string& path, std::size_t maxBytes) {
+    // Without blocking: a FIFO in place of the file must not hang the reader.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT) return {};  // gone since the lookup
+        if (errno == ENOENT || errno == ENOTDIR) return {};
         return {std::nullopt, std::strerror(errno)};
     }
     std::string out, problem;
     struct stat info;
     if (::fstat(fd, &info) != 0) problem = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode)) problem = std::strerror(EISDIR);
     else if (!S_ISREG(info.st_mode)) problem = "not a regular file";
     else
         problem = readSized([fd](char* buffer, std::size_t size) {

@@ -1,6 +1,7 @@
 #include "engine/log.h"
 
-#include <algorithm>
+#include "state_reset.h"
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -16,6 +17,8 @@ LogSink& sink() {
     static LogSink s;
     return s;
 }
+
+const StateReset kResetSink(StateReset::Stage::Outputs, [] { sink() = {}; });
 
 // The tag of engine::log lines in Android's log.
 constexpr const char* kEngineTag = "GlimmerEngine";
@@ -92,15 +95,5 @@ void platformLog(LogPriority priority, const char* tag, const char* format, ...)
 }
 
 void setLogSink(LogSink s) { sink() = std::move(s); }
-
-LogCapture::LogCapture() : previous_(sink()) {
-    sink() = [this](std::string_view line) { lines_.emplace_back(line); };
-}
-
-LogCapture::~LogCapture() { sink() = std::move(previous_); }
-
-int LogCapture::count(std::string_view line) const {
-    return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
-}
 
 }  // namespace engine

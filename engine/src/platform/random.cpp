@@ -1,9 +1,11 @@
 #include "engine/random.h"
 
+#include "state_reset.h"
+
 namespace engine::random {
 
 namespace {
-std::uint32_t baseSeed = 5489u;
+std::uint32_t baseSeed = kDefaultSeed;
 std::uint32_t derivedCount = 0;
 }  // namespace
 
@@ -17,6 +19,10 @@ void setSeed(std::uint32_t seed) {
     derivedCount = 0;
     shared().seed(seed);
 }
+
+namespace {
+const StateReset kResetRandom(StateReset::Stage::State, [] { setSeed(kDefaultSeed); });
+}  // namespace
 
 std::uint32_t nextDerivedSeed() {
     // SplitMix32-style mixing keeps derived seeds unrelated to each other.

@@ -1,5 +1,7 @@
 #include "engine/trace.h"
 
+#include "state_reset.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -10,6 +12,8 @@ Sink& sink() {
     static Sink s;
     return s;
 }
+
+const StateReset kResetSink(StateReset::Stage::Outputs, [] { sink() = {}; });
 }  // namespace
 
 void setSink(Sink s) { sink() = std::move(s); }

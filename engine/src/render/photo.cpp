@@ -18,6 +18,7 @@
 #include "engine/renderer.h"
 #include "engine/trace.h"
 #include "png_encode.h"
+#include "../platform/state_reset.h"
 
 namespace engine::photo {
 
@@ -32,6 +33,11 @@ Album& album() {
     static Album kept;
     return kept;
 }
+
+const StateReset kResetPhotos(StateReset::Stage::State, [] {
+    rendererSource() = {};
+    album() = {};
+});
 
 void collectSubtree(const Node* node, std::unordered_set<const Node*>& out) {
     if (!node || !out.insert(node).second) return;

@@ -44,9 +44,8 @@ DeviceBlend deviceBlend(BlendMode mode, bool opaque) {
 }
 
 // Whether quad `q` (four vertices) can change a pixel inside `window` (design units): one of
-// alpha 0 changes none, blended or added (the spa's drops and bubbles wait on the face at
-// opacity 0), nor does one wholly outside the window (the tray's other pages, a scroll row's
-// items beyond its window).
+// alpha 0 changes none, blended or added (sprites kept in place at opacity 0 until they are
+// shown), nor does one wholly outside the window (a scroll view's content beyond its window).
 bool quadShows(const Vertex* q, const Rect& window) {
     if ((q[0].a | q[1].a | q[2].a | q[3].a) == 0) return false;
     const auto [minX, maxX] = std::minmax({q[0].position.x, q[1].position.x, q[2].position.x, q[3].position.x});

@@ -19,6 +19,8 @@
 #include "engine/log.h"
 #include "engine/trace.h"
 
+#include "../platform/state_reset.h"
+
 namespace engine {
 
 namespace {
@@ -28,24 +30,11 @@ using Json = nlohmann::json;
 
 constexpr const char* kFileName = "settings.json";
 
-// What a settings file may be: the game's own holds a few keys; a file beyond these was not
-// written by it, and writing it back (a JSON writer recurses into nested lists) could blow the
+// What a settings file may be: one holds a few keys of flags and numbers; a file beyond these
+// was not written by a store, and writing it back (a JSON writer recurses into nested lists) could blow the
 // stack or fill the disk.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 constexpr int kMaxNesting = 64;
-
-enum class ReadResult { Ok, Missing, Failed };
-
-// readFile's errors for something that is neither a regular file nor a folder, and for a file
-// larger than kMaxFileBytes.
-constexpr int kNotRegular = -1;
-constexpr int kTooLarge = -2;
-
-std::string describeError(int error) {
-    if (error == kNotRegular) return "not a regular file";
-    if (error == kTooLarge) return "larger than 1 MiB";
-    return std::strerror(error);
-}
 
 // How deeply lists and objects nest in JSON `text` (brackets inside strings do not count),
 // counted up to `limit` + 1.
@@ -66,45 +55,6 @@ int nestingOf(std::string_view text, int limit) {
         }
     }
     return deepest;
-}
-
-// Reads the whole file into `out`; on failure `error` holds errno. A path whose folder does
-// not exist (or runs through a plain file) simply has no file yet. Anything but a regular file
-// (a FIFO, a device, a folder) is unreadable: it is opened without blocking, so a FIFO cannot
-// hang the start, and refused.
-ReadResult readFile(const std::string& path, std::string& out, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = errno;
-        return (error == ENOENT || error == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
-    }
-    struct stat info;
-    const bool known = ::fstat(fd, &info) == 0;
-    if (!known || !S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) > kMaxFileBytes) {
-        error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : !S_ISREG(info.st_mode) ? kNotRegular : kTooLarge;
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0 && out.size() + static_cast<std::size_t>(n) > kMaxFileBytes) {  // it grew meanwhile
-            error = kTooLarge;
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n > 0) {
-            out.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            error = errno;
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Ok;
 }
 
 // Creates `folder` and any missing parents, private to the user (0700) as the XDG rules want
@@ -190,6 +140,10 @@ Store& Store::shared() {
     static Store store;
     return store;
 }
+
+namespace {
+const StateReset kResetStore(StateReset::Stage::State, [] { Store::shared().reset(); });
+}  // namespace
 
 namespace {
 // A writer killed mid-write leaves its temporary file (files::writeWholeFile's ".gp-XXXXXX"):
@@ -334,15 +288,13 @@ void Store::load() {
     values_.clear();
     others_.clear();
     reported_.clear();
-    std::string text;
-    int error = 0;
-    switch (readFile(file_, text, error)) {
-        case ReadResult::Missing: return;
-        case ReadResult::Failed:
-            startAfresh("cannot be read (" + describeError(error) + ")");
-            return;
-        case ReadResult::Ok: break;
+    // A file whose folder does not exist (or runs through a plain file) simply is not there yet.
+    files::ReadResult read = files::readFileAt(file_, kMaxFileBytes);
+    if (!read.bytes) {
+        if (!read.problem.empty()) startAfresh("cannot be read (" + read.problem + ")");
+        return;
     }
+    std::string text = std::move(*read.bytes);
 
     if (nestingOf(text, kMaxNesting) > kMaxNesting) {
         startAfresh("nests lists or objects deeper than " + std::to_string(kMaxNesting));

@@ -17,6 +17,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
+#include "engine/engine_state.h"
 #include "engine/event.h"
 #include "engine/glview.h"
 #include "engine/layer.h"
@@ -164,6 +165,9 @@ extern "C" void engine_app_init(JNIEnv*) {
     engine::platformLog(engine::LogPriority::Debug, "main", "engine_app_init");
     new StandinApplication();  // registers itself; lives as long as the process
 }
+
+// The stand-in keeps no state of its own beside the engine's.
+extern "C" void engine_app_reset() { engine::resetEngineState(); }
 
 // The host's callbacks: the ratio squashes the running scene vertically and is stored; the
 // share callback only logs.
