@@ -642,7 +642,7 @@ TEST(StandinRun, ADumpOrScreenshotOntoAnythingButAFileIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runners, AnyGame, ::testing::ValuesIn(executables()),
-                         [](const auto& info) { return shortName(info.param); });
+                         [](const auto& test) { return shortName(test.param); });
 
 // Bad input: a message on standard error, exit status 2, and nothing run (no trace written, no
 // store saved).
@@ -728,8 +728,8 @@ TEST_P(RefusesBadInput, BeforeAnythingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Runners, RefusesBadInput,
                          ::testing::Combine(::testing::ValuesIn(executables()), ::testing::ValuesIn(kBadInputs)),
-                         [](const auto& info) {
-                             return shortName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         [](const auto& test) {
+                             return shortName(std::get<0>(test.param)) + "_" + std::get<1>(test.param).name;
                          });
 
 // --- the game ------------------------------------------------------------------------------------

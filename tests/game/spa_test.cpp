@@ -258,8 +258,8 @@ TEST_P(EveryTool, IsPickedHeldOverTheFaceAndPutBack) {
     expectAt(held->getPosition(), toCharacter(faceCentre()) + tool.atMove);
     const bool shower = tool.id == 2 || tool.id == 8 || tool.id == 11;
     if (shower) {  // the spray sits 165 above the finger, in the layer's space
-        const Vec2 finger = s.convertToNodeSpace(faceCentre());
-        expectAt(s._Shower_Particle->getPosition(), finger + Vec2(-70, 165));
+        const Vec2 onFace = s.convertToNodeSpace(faceCentre());
+        expectAt(s._Shower_Particle->getPosition(), onFace + Vec2(-70, 165));
     }
 
     lift();
@@ -272,9 +272,9 @@ TEST_P(EveryTool, IsPickedHeldOverTheFaceAndPutBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spa, EveryTool, ::testing::ValuesIn(kTools),
-                         [](const auto& info) {
+                         [](const auto& test) {
                              std::string name;
-                             for (const char* c = info.param.name; *c; ++c)
+                             for (const char* c = test.param.name; *c; ++c)
                                  if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                              return name;
                          });
