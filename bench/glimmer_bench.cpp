@@ -55,6 +55,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/glview.h"
+#include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"

@@ -24,6 +24,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/glview.h"
+#include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/photo.h"
 #include "engine/platform.h"

@@ -19,6 +19,7 @@
 #include "engine/draw_list.h"
 #include "engine/event.h"
 #include "engine/glview.h"
+#include "engine/jni.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
