@@ -32,8 +32,7 @@ TEST_P(KeptFuzzInputs, LoadWithoutFault) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachTarget, KeptFuzzInputs,
-                         testing::Values("property_list", "settings", "script", "picture"),
+INSTANTIATE_TEST_SUITE_P(EachTarget, KeptFuzzInputs, testing::Values("property_list", "settings", "script", "picture"),
                          [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 }  // namespace

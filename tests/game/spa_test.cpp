@@ -271,13 +271,12 @@ TEST_P(EveryTool, IsPickedHeldOverTheFaceAndPutBack) {
     if (tool.id == 5 || tool.id == 6) expectParked(s._Tool_Tip);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spa, EveryTool, ::testing::ValuesIn(kTools),
-                         [](const auto& test) {
-                             std::string name;
-                             for (const char* c = test.param.name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Spa, EveryTool, ::testing::ValuesIn(kTools), [](const auto& test) {
+    std::string name;
+    for (const char* c = test.param.name; *c; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    return name;
+});
 
 TEST_F(Spa, AShowerPickedPutsItsSprayAboveTheFinger) {
     const Vec2 finger = onScreen(spa()->_P_Tool[2]);

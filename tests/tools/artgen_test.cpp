@@ -214,7 +214,8 @@ TEST(ArtSet, HoldsEveryFileTheGameNames) {
         for (int item = 1; item <= 8; ++item)
             add(numbered("P3_panel_%d_%d.png", p, item)), add(numbered("P3_char_item_%d_%d.png", p, item));
     }
-    for (int tool = 1; tool <= 15; ++tool) add(numbered("Ph2_P_Tool_%d.png", tool)), add(numbered("Ph2_Use_Tool_%d.png", tool));
+    for (int tool = 1; tool <= 15; ++tool)
+        add(numbered("Ph2_P_Tool_%d.png", tool)), add(numbered("Ph2_Use_Tool_%d.png", tool));
 
     for (const std::string& file : wanted) EXPECT_TRUE(have.count(file)) << file << " is missing";
     for (const std::string& file : names) EXPECT_GT(fs::file_size(kArtSet / file), 0u) << file;
@@ -329,7 +330,7 @@ TEST(ArtSet, EachThumbnailShowsTheItemItPutsOn) {
     // worn item's own colour (its commonest solid colour that not every item of the category
     // shares, such as the gold of the studs) must show in its own thumbnail.
     struct Category {
-        std::string worn;       // the file names without their number and ".png"
+        std::string worn;  // the file names without their number and ".png"
         std::string thumbnail;
         int items;
     };
@@ -368,7 +369,8 @@ TEST(ArtSet, EachThumbnailShowsTheItemItPutsOn) {
 
             const std::string thumbName = numbered(c.thumbnail, item);
             const auto thumb = opaqueColours(thumbName);
-            EXPECT_TRUE(std::any_of(thumb.begin(), thumb.end(), [&](const auto& entry) { return near(entry.first, own); }))
+            EXPECT_TRUE(
+                std::any_of(thumb.begin(), thumb.end(), [&](const auto& entry) { return near(entry.first, own); }))
                 << thumbName << " lacks the colour " << std::hex << own << " of the item it puts on";
         }
         EXPECT_EQ(static_cast<int>(ownColours.size()), c.items) << c.worn << ": items that look alike";
