@@ -555,8 +555,7 @@ TEST_P(AnyGame, ProgramsItStartsInheritNoneOfItsFiles) {
 TEST_P(AnyGame, TerminatingAHeadlessRunStopsItAfterAScreenshot) {
     for (const int signal : {SIGTERM, SIGINT}) {
         LiveRun run(GetParam(), "screenshot shot.png\n");
-        ASSERT_TRUE(run.appears("shot.png"));
-        usleep(100000);
+        ASSERT_TRUE(run.appears("shot.png"));  // written whole: the run is past it
         ::kill(run.pid(), signal);
         EXPECT_EQ(run.end(10), 128 + signal) << strsignal(signal) << " did not stop the run";
     }
@@ -1013,6 +1012,13 @@ ChildResult runOnX(const ScratchFolder& dir, const std::vector<std::string>& gam
         {"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24", "sh", "-c", shell}, dir);
 }
 
+// The player's actions, step by step.
+std::vector<std::string> actions(std::initializer_list<std::vector<std::string>> steps) {
+    std::vector<std::string> out;
+    for (const auto& step : steps) out.insert(out.end(), step.begin(), step.end());
+    return out;
+}
+
 // The stand-in in a window, running script.txt of `dir` with its trace in trace.txt; `options`
 // come after the usual ones.
 std::vector<std::string> standinInWindow(const std::vector<std::string>& options) {
@@ -1157,23 +1163,34 @@ TEST(WindowRun, InFullScreenTheFrameKeepsItsShapeAndTheBarsTakeNoTouch) {
 }
 
 // A person at the window: a click (on the home button, whose grown-up check they close), hiding
-// the window and showing it again, the Escape key. The hidden window sends the game to the
-// background (the stand-in pauses its music) and back, and the recording of it all replays
-// headless to the same trace.
+// the window and showing it again, the Escape key, and closing the window, each once the game
+// has answered the one before. The hidden window sends the game to the background (the stand-in
+// pauses its music) and back, and the recording of it all replays headless to the same trace.
+// However fast the machine, what is recorded are the events, whichever frames they fell into.
 TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
-    writeFile(dir.path() / "script.txt", "wait 4\n");  // the window stays open for 4 s
-    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt"}),
-                               {"sleep", "2000", "click", "384", "512", "in", "A question for a grown-up", "close",
-                                "in", "Glimmer Parlor", "sleep", "200", "hide", "sleep", "300", "show", "sleep",
-                                "200", "key", "Escape"});
+    writeFile(dir.path() / "script.txt", "wait 100\n");  // the player closes the window before
+    // Each step once the game has answered the one before.
+    const std::vector<std::string> player = actions({
+        {"until", "trace.txt", " scene StandinHome", "1"},  // the home button is up
+        {"click", "384", "512"},
+        {"in", "A question for a grown-up", "close"},  // the check the button brings up
+        {"in", "Glimmer Parlor"},
+        {"hide", "until", "trace.txt", " music pause", "1"},
+        {"show", "until", "trace.txt", " music resume", "1"},
+        {"key", "Escape", "until", "trace.txt", " scene StandinSplash", "2"},  // back to the splash
+        {"close"},
+    });
+    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt"}), player);
     ASSERT_EQ(result.status, 0) << result.err;
 
     const std::string recording = readFile(dir.path() / "recording.txt");
-    std::vector<std::string> commands;
-    for (const std::string& line : linesOf(recording))
+    std::vector<std::string> commands;  // what was done, whether in a frame of its own or not ("+ ")
+    for (std::string line : linesOf(recording)) {
+        if (line.starts_with("+ ")) line.erase(0, 2);
         if (!line.starts_with("wait ") && !line.starts_with("#")) commands.push_back(line);
+    }
     EXPECT_EQ(commands, (std::vector<std::string>{"down 0 384 512", "up 0 384 512", "background", "foreground",
                                                   "key back"}))
         << recording;
