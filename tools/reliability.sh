@@ -19,7 +19,7 @@ jobs=$(nproc)
 failed=()
 
 if ! cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMER_SANITIZE=ON \
-        -DGLIMMER_BUILD_TESTS=OFF -DGLIMMER_BUILD_BENCH=OFF >/dev/null; then
+        -DGLIMMER_BUILD_TESTS=OFF -DGLIMMER_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null; then
     echo "reliability: the sanitizer build cannot be configured"
     exit 1
 fi

@@ -982,7 +982,6 @@ TEST(GameRun, TheHostsOddViewScalesAreIgnored) {
 #endif
 
 bool hasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-bool hasOpenbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
 
 std::string quoted(const std::string& word) { return "'" + word + "'"; }
 
@@ -998,8 +997,8 @@ std::string joined(const std::vector<std::string>& words) {
 // and publishes the screen's usable area as a desktop's does. The child's output holds what the
 // player printed.
 ChildResult runOnX(const ScratchFolder& dir, const std::vector<std::string>& game,
-                   const std::vector<std::string>& player = {}, const std::string& screen = "1024x1024",
-                   bool managed = false) {
+                   [[maybe_unused]] const std::vector<std::string>& player = {},
+                   const std::string& screen = "1024x1024", bool managed = false) {
     std::string shell = "export XDG_STATE_HOME=\"$PWD/state\"; ";
     if (managed) shell += "openbox >/dev/null 2>&1 & sleep 1; ";
     shell += joined(game) + " & game=$!; ";
@@ -1010,13 +1009,6 @@ ChildResult runOnX(const ScratchFolder& dir, const std::vector<std::string>& gam
     // A dialog nobody answers would wait for ever: the session ends after two minutes at most.
     return desktoptest::runChild(
         {"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24", "sh", "-c", shell}, dir);
-}
-
-// The player's actions, step by step.
-std::vector<std::string> actions(std::initializer_list<std::vector<std::string>> steps) {
-    std::vector<std::string> out;
-    for (const auto& step : steps) out.insert(out.end(), step.begin(), step.end());
-    return out;
 }
 
 // The stand-in in a window, running script.txt of `dir` with its trace in trace.txt; `options`
@@ -1118,6 +1110,15 @@ TEST(WindowRun, TheLogGoesToAFileOfTheLaunchAndTheTerminalStaysQuiet) {
 }
 
 #ifdef GLIMMER_TEST_X_PLAYER
+bool hasOpenbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
+
+// The player's actions, step by step.
+std::vector<std::string> actions(std::initializer_list<std::vector<std::string>> steps) {
+    std::vector<std::string> out;
+    for (const auto& step : steps) out.insert(out.end(), step.begin(), step.end());
+    return out;
+}
+
 // The frame of the window, title bar and edges included, lies within the screen's usable area
 // on a large screen and on a laptop's, and keeps the frame's aspect.
 class WindowOnAScreen : public ::testing::TestWithParam<std::string> {};
