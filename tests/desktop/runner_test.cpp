@@ -1249,7 +1249,7 @@ TEST(WindowRun, AWebPageOpensOnlyOnTheGrownUpsRightAnswer) {
     std::vector<std::string> asked;
     for (const TraceLine& line : parseTrace(played))
         if (line.event.starts_with("url open ")) asked.push_back(line.event);
-    EXPECT_EQ(asked, (std::vector<std::string>(2, "url open https://example.com/more games"))) << played;
+    EXPECT_EQ(asked, (std::vector<std::string>(2, "url open https://example.com/more games"))) << played << result.err;
     // xdg-open is started and not waited for: give it a moment.
     for (int i = 0; i < 50 && !std::filesystem::exists(dir.path() / "opened.txt"); ++i) usleep(100000);
     EXPECT_EQ(readFile(dir.path() / "opened.txt"), "https://example.com/more games\n");
