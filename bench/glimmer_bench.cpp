@@ -33,6 +33,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/glview.h"
+#include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/random.h"
@@ -139,9 +141,12 @@ double median(std::vector<double> v) {
 
 double minimum(const std::vector<double>& v) { return v.empty() ? NAN : *std::min_element(v.begin(), v.end()); }
 
-std::string format(const char* f, auto... args) {
+[[gnu::format(printf, 1, 2)]] std::string format(const char* f, ...) {
     char buffer[256];
-    std::snprintf(buffer, sizeof buffer, f, args...);
+    va_list args;
+    va_start(args, f);
+    std::vsnprintf(buffer, sizeof buffer, f, args);
+    va_end(args);
     return buffer;
 }
 

@@ -6,8 +6,6 @@
 # <GLIMMER_ANDROID_DEPS>/<ABI>/{include,lib,share}, and pass GLIMMER_ANDROID_DEPS (or put the
 # prefixes on CMAKE_FIND_ROOT_PATH yourself). The NDK's toolchain file looks for libraries and
 # headers under the root path only, so nothing of the build machine's is picked up.
-set(GLIMMER_ANDROID_DEPS "" CACHE PATH
-    "Folder of one prefix per Android ABI (arm64-v8a, ...) holding libpng, libjpeg, pugixml and nlohmann-json")
 if(GLIMMER_ANDROID_DEPS)
   list(APPEND CMAKE_FIND_ROOT_PATH "${GLIMMER_ANDROID_DEPS}/${ANDROID_ABI}")
 endif()

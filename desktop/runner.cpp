@@ -23,6 +23,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/glview.h"
+#include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/photo.h"
 #include "engine/platform.h"
@@ -230,6 +231,10 @@ private:
             // Touches and mouse stay apart: no touch events made up from the mouse or back.
             SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
             SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+            // A click that gives a window (the game's or a dialog) the focus counts: SDL drops a
+            // press that it reads within 10 ms of the window taking the focus, which is how a
+            // click on a dialog just shown, or a window of a loaded machine, can come.
+            SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
             if (!holdVideo()) {
                 complain(std::string("glimmerparlor: cannot start SDL video: ") + SDL_GetError());
                 return kPlatformFailure;

@@ -118,7 +118,7 @@ fi
 
 # --- 3. the arm64 build and its tests under emulation -----------------------------------------
 step "configuring $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.cmake" -DGLIMMER_ARM64_SYSROOT="$sysroot" \
   -DGLIMMER_ASSET_DIR="$PWD/build/assets" >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 2; }
 grep '^-- Not run under emulation' "$build/configure.log" | sed 's/^-- /arm64: /'

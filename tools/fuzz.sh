@@ -37,7 +37,7 @@ jobs=$(nproc); [ "$jobs" -le 6 ] || jobs=6
 echo "fuzz: building ${targets[*]} in $build"
 mkdir -p "$build"
 CC="$cc" CXX="$cxx" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGLIMMER_FUZZ=ON >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 2; }
+  -DGLIMMER_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 2; }
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
 symbolizer=/usr/lib/llvm-14/bin/llvm-symbolizer

@@ -11,22 +11,28 @@
 #     disk audio driver, with no clipped sample (tools/audio_check.py --quick, about 45 s).
 # Needs ./build (the normal build, with its art set in build/assets). Outputs go to out/.
 #   tools/reliability.sh [--quick]      (--quick: a few seeds, variants and kills)
-set -uo pipefail
+set -euo pipefail
 cd "$(dirname "$0")/.."
 seeds=80 variants=8 kills=1000
 if [ "${1:-}" = "--quick" ]; then seeds=2 variants=1 kills=50; fi
 jobs=$(nproc)
 failed=()
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMER_SANITIZE=ON \
-    -DGLIMMER_BUILD_TESTS=OFF -DGLIMMER_BUILD_BENCH=OFF >/dev/null &&
-    cmake --build build-asan --target glimmerparlor >/dev/null || { echo "reliability: the sanitizer build failed"; exit 1; }
+if ! cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMER_SANITIZE=ON \
+        -DGLIMMER_BUILD_TESTS=OFF -DGLIMMER_BUILD_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null; then
+    echo "reliability: the sanitizer build cannot be configured"
+    exit 1
+fi
+if ! cmake --build build-asan --target glimmerparlor >/dev/null; then
+    echo "reliability: the sanitizer build failed"
+    exit 1
+fi
 asan=build-asan/desktop/glimmerparlor
 
 step() {
     local name=$1; shift
     local started=$SECONDS
-    "$@" || failed+=("$name")
+    "$@" || failed+=("$name")  # a failed check is counted, and the others still run
     echo "  ($name: $((SECONDS - started)) s)"
 }
 step monkey tools/monkey.py --exe "$asan" --assets build/assets --seeds "$seeds" --minutes 10 \

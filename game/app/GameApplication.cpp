@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/glview.h"
+#include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/store.h"
 #include "menus/SplashScreen.h"

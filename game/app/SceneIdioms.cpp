@@ -1,6 +1,7 @@
 #include "app/SceneIdioms.h"
 
-#include <cstdio>
+#include <initializer_list>
+#include <string_view>
 
 #include "app/Globals.h"
 #include "bridge/CommanBridge.h"
@@ -45,17 +46,26 @@ Vec2 fitPoint(Vec2 p) { return fitPoint(p.x, p.y); }
 
 float timesFit(double k, float fit) { return static_cast<float>(k * fit); }
 
-std::string numberedPicture(const char* pattern, int a) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a);
+namespace {
+// `pattern` with each "%d" in turn replaced by the next of `numbers`, in plain decimal.
+std::string withNumbers(std::string_view pattern, std::initializer_list<int> numbers) {
+    std::string name;
+    auto next = numbers.begin();
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern.substr(at, 2) == "%d" && next != numbers.end()) {
+            name += std::to_string(*next++);
+            ++at;
+        } else {
+            name += pattern[at];
+        }
+    }
     return name;
 }
+}  // namespace
 
-std::string numberedPicture(const char* pattern, int a, int b) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
+std::string numberedPicture(const char* pattern, int a) { return withNumbers(pattern, {a}); }
+
+std::string numberedPicture(const char* pattern, int a, int b) { return withNumbers(pattern, {a, b}); }
 
 Sprite* addFittedPicture(Node* parent, const std::string& file, Vec2 at, float scaleX, float scaleY, int z) {
     Sprite* picture = Sprite::create(file);

@@ -36,8 +36,8 @@ float timesFit(double k, float fit);
 engine::Sprite* addFittedPicture(engine::Node* parent, const std::string& file, engine::Vec2 at, float scaleX,
                                  float scaleY, int z = 0);
 
-// A numbered picture's file name: a printf pattern ("P3_panel_%d_%d.png") filled with plain
-// decimal numbers.
+// A numbered picture's file name: a pattern ("P3_panel_%d_%d.png") whose each "%d" in turn
+// takes the next number, in plain decimal (no other printf conversion is understood).
 std::string numberedPicture(const char* pattern, int a);
 std::string numberedPicture(const char* pattern, int a, int b);
 

@@ -9,7 +9,6 @@ bool callHost(const char* name, const char* signature, const jvalue* args) {
     jni::StaticMethod method;
     if (!jni::getStaticMethodInfo(method, AppActivityClassName, name, signature)) return false;
     jni::callStaticVoidMethod(method, args);
-    method.env->DeleteLocalRef(method.classID);
     return true;
 }
 
@@ -23,6 +22,5 @@ bool callHostWithText(const char* name, std::string_view text) {
     arg.l = javaText;
     jni::callStaticVoidMethod(method, &arg);
     if (javaText) method.env->DeleteLocalRef(javaText);
-    method.env->DeleteLocalRef(method.classID);
     return true;
 }

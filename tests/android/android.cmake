@@ -52,7 +52,7 @@ foreach(file engine/src/platform/files.cpp engine/src/platform/log.cpp engine/sr
   string(REGEX REPLACE "^.*/|\\.cpp$" "" _name ${file})
   if(GLIMMER_ANDROID_HEADERS AND GLIMMER_ANDROID_LOG_HEADER)
     add_test(NAME android.CppCompilesForAndroid.${_name}
-      COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -Wall -Wextra -Werror -fsyntax-only
+      COMMAND ${CMAKE_CXX_COMPILER} -std=c++20 -Wall -Wextra -Wshadow -Wformat=2 -Werror -fsyntax-only
               -D__ANDROID__ "-D__RENAME_IF_FILE_OFFSET64(name)=" -DGLIMMER_HAS_SDL=0
               -isystem ${GLIMMER_ANDROID_HEADERS} -isystem ${GLIMMER_ANDROID_LOG_HEADER} ${_jni_includes}
               -I${PROJECT_SOURCE_DIR}/engine/include -I${PROJECT_SOURCE_DIR}/game ${PROJECT_SOURCE_DIR}/${file})

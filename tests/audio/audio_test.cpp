@@ -85,7 +85,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(, AudioEitherWay, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Device" : "NoDevice"; });
+                         [](const auto& test) { return test.param ? "Device" : "NoDevice"; });
 
 TEST_P(AudioEitherWay, MusicPlaysPausesAndResumes) {
     scratch.write("tune.wav", wavBytes({.seconds = 1.0}));

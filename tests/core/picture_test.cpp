@@ -7,10 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "engine/files.h"
 #include "engine/sprite.h"
@@ -82,10 +80,7 @@ TEST_F(Pictures, PicturesDecodedAheadLoadAsTheyWouldAndReportFailuresWhenAskedFo
     // Asked for once the worker is through: textures made from what it decoded.
     TextureCache::shared().clear();
     TextureCache::shared().preloadSearchFolders();
-    for (int i = 0; i < 10000 && !TextureCache::shared().find("a.png"); ++i) {
-        TextureCache::shared().adoptPreloaded();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    TextureCache::shared().finishPreloading();
     Texture* a = TextureCache::shared().find("a.png");
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(log.lines().empty());  // the broken one is not reported before it is used

@@ -555,8 +555,7 @@ TEST_P(AnyGame, ProgramsItStartsInheritNoneOfItsFiles) {
 TEST_P(AnyGame, TerminatingAHeadlessRunStopsItAfterAScreenshot) {
     for (const int signal : {SIGTERM, SIGINT}) {
         LiveRun run(GetParam(), "screenshot shot.png\n");
-        ASSERT_TRUE(run.appears("shot.png"));
-        usleep(100000);
+        ASSERT_TRUE(run.appears("shot.png"));  // written whole: the run is past it
         ::kill(run.pid(), signal);
         EXPECT_EQ(run.end(10), 128 + signal) << strsignal(signal) << " did not stop the run";
     }
@@ -642,7 +641,7 @@ TEST(StandinRun, ADumpOrScreenshotOntoAnythingButAFileIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runners, AnyGame, ::testing::ValuesIn(executables()),
-                         [](const auto& info) { return shortName(info.param); });
+                         [](const auto& test) { return shortName(test.param); });
 
 // Bad input: a message on standard error, exit status 2, and nothing run (no trace written, no
 // store saved).
@@ -728,8 +727,8 @@ TEST_P(RefusesBadInput, BeforeAnythingRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Runners, RefusesBadInput,
                          ::testing::Combine(::testing::ValuesIn(executables()), ::testing::ValuesIn(kBadInputs)),
-                         [](const auto& info) {
-                             return shortName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         [](const auto& test) {
+                             return shortName(std::get<0>(test.param)) + "_" + std::get<1>(test.param).name;
                          });
 
 // --- the game ------------------------------------------------------------------------------------
@@ -983,7 +982,6 @@ TEST(GameRun, TheHostsOddViewScalesAreIgnored) {
 #endif
 
 bool hasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-bool hasOpenbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
 
 std::string quoted(const std::string& word) { return "'" + word + "'"; }
 
@@ -999,8 +997,8 @@ std::string joined(const std::vector<std::string>& words) {
 // and publishes the screen's usable area as a desktop's does. The child's output holds what the
 // player printed.
 ChildResult runOnX(const ScratchFolder& dir, const std::vector<std::string>& game,
-                   const std::vector<std::string>& player = {}, const std::string& screen = "1024x1024",
-                   bool managed = false) {
+                   [[maybe_unused]] const std::vector<std::string>& player = {},
+                   const std::string& screen = "1024x1024", bool managed = false) {
     std::string shell = "export XDG_STATE_HOME=\"$PWD/state\"; ";
     if (managed) shell += "openbox >/dev/null 2>&1 & sleep 1; ";
     shell += joined(game) + " & game=$!; ";
@@ -1112,6 +1110,15 @@ TEST(WindowRun, TheLogGoesToAFileOfTheLaunchAndTheTerminalStaysQuiet) {
 }
 
 #ifdef GLIMMER_TEST_X_PLAYER
+bool hasOpenbox() { return std::system("command -v openbox >/dev/null 2>&1") == 0; }
+
+// The player's actions, step by step.
+std::vector<std::string> actions(std::initializer_list<std::vector<std::string>> steps) {
+    std::vector<std::string> out;
+    for (const auto& step : steps) out.insert(out.end(), step.begin(), step.end());
+    return out;
+}
+
 // The frame of the window, title bar and edges included, lies within the screen's usable area
 // on a large screen and on a laptop's, and keeps the frame's aspect.
 class WindowOnAScreen : public ::testing::TestWithParam<std::string> {};
@@ -1157,23 +1164,34 @@ TEST(WindowRun, InFullScreenTheFrameKeepsItsShapeAndTheBarsTakeNoTouch) {
 }
 
 // A person at the window: a click (on the home button, whose grown-up check they close), hiding
-// the window and showing it again, the Escape key. The hidden window sends the game to the
-// background (the stand-in pauses its music) and back, and the recording of it all replays
-// headless to the same trace.
+// the window and showing it again, the Escape key, and closing the window, each once the game
+// has answered the one before. The hidden window sends the game to the background (the stand-in
+// pauses its music) and back, and the recording of it all replays headless to the same trace.
+// However fast the machine, what is recorded are the events, whichever frames they fell into.
 TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
-    writeFile(dir.path() / "script.txt", "wait 4\n");  // the window stays open for 4 s
-    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt"}),
-                               {"sleep", "2000", "click", "384", "512", "in", "A question for a grown-up", "close",
-                                "in", "Glimmer Parlor", "sleep", "200", "hide", "sleep", "300", "show", "sleep",
-                                "200", "key", "Escape"});
+    writeFile(dir.path() / "script.txt", "wait 100\n");  // the player closes the window before
+    // Each step once the game has answered the one before.
+    const std::vector<std::string> player = actions({
+        {"until", "trace.txt", " scene StandinHome", "1"},  // the home button is up
+        {"click", "384", "512"},
+        {"in", "A question for a grown-up", "close"},  // the check the button brings up
+        {"in", "Glimmer Parlor"},
+        {"hide", "until", "trace.txt", " music pause", "1"},
+        {"show", "until", "trace.txt", " music resume", "1"},
+        {"key", "Escape", "until", "trace.txt", " scene StandinSplash", "2"},  // back to the splash
+        {"close"},
+    });
+    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt"}), player);
     ASSERT_EQ(result.status, 0) << result.err;
 
     const std::string recording = readFile(dir.path() / "recording.txt");
-    std::vector<std::string> commands;
-    for (const std::string& line : linesOf(recording))
+    std::vector<std::string> commands;  // what was done, whether in a frame of its own or not ("+ ")
+    for (std::string line : linesOf(recording)) {
+        if (line.starts_with("+ ")) line.erase(0, 2);
         if (!line.starts_with("wait ") && !line.starts_with("#")) commands.push_back(line);
+    }
     EXPECT_EQ(commands, (std::vector<std::string>{"down 0 384 512", "up 0 384 512", "background", "foreground",
                                                   "key back"}))
         << recording;
@@ -1231,7 +1249,7 @@ TEST(WindowRun, AWebPageOpensOnlyOnTheGrownUpsRightAnswer) {
     std::vector<std::string> asked;
     for (const TraceLine& line : parseTrace(played))
         if (line.event.starts_with("url open ")) asked.push_back(line.event);
-    EXPECT_EQ(asked, (std::vector<std::string>(2, "url open https://example.com/more games"))) << played;
+    EXPECT_EQ(asked, (std::vector<std::string>(2, "url open https://example.com/more games"))) << played << result.err;
     // xdg-open is started and not waited for: give it a moment.
     for (int i = 0; i < 50 && !std::filesystem::exists(dir.path() / "opened.txt"); ++i) usleep(100000);
     EXPECT_EQ(readFile(dir.path() / "opened.txt"), "https://example.com/more games\n");

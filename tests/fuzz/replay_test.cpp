@@ -32,8 +32,7 @@ TEST_P(KeptFuzzInputs, LoadWithoutFault) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachTarget, KeptFuzzInputs,
-                         testing::Values("property_list", "settings", "script", "picture"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EachTarget, KeptFuzzInputs, testing::Values("property_list", "settings", "script", "picture"),
+                         [](const testing::TestParamInfo<const char*>& test) { return std::string(test.param); });
 
 }  // namespace

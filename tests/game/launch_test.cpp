@@ -5,6 +5,7 @@
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/jni.h"
 #include "engine/store.h"
 #include "game_test.h"
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "app/LookSelection.h"
+#include "app/SceneIdioms.h"
 #include "engine/particles.h"
 #include "engine/scroll_view.h"
 #include "game_test.h"
@@ -20,15 +21,9 @@ using namespace engine;
 namespace gametest {
 namespace {
 
-std::string numbered(const char* pattern, int a, int b = 0) {
-    char text[48];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
-
-std::string tool(int c) { return numbered("makeup_character_tool_%d.png", c); }
-std::string thumb(int c, int j) { return numbered("makeup_thumb_item_%d_%d.png", c, j); }
-std::string use(int c, int j) { return numbered("makeup_use_item_%d_%d.png", c, j); }
+std::string tool(int c) { return numberedPicture("makeup_character_tool_%d.png", c); }
+std::string thumb(int c, int j) { return numberedPicture("makeup_thumb_item_%d_%d.png", c, j); }
+std::string use(int c, int j) { return numberedPicture("makeup_use_item_%d_%d.png", c, j); }
 
 constexpr float kRowBottom = 223.25f;  // the open row's window on the screen
 constexpr float kRowTop = 873.25f;

@@ -207,7 +207,7 @@ TEST_P(Camera, TwoPressesInASecondKeepTwoPhotosBesideTheOnesThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Camera, ::testing::Values(&kMakeUp, &kDressUp),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& test) { return std::string(test.param->name); });
 
 // When nothing can be kept the camera still flashes and sounds, logs why, signs that nothing was
 // kept, and leaves the host's share sheet alone.
@@ -244,7 +244,7 @@ TEST_P(CameraThatCannotKeep, SaysSoAndPlaysOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraThatCannotKeep, ::testing::Values(&kMakeUp, &kDressUp),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& test) { return std::string(test.param->name); });
 
 }  // namespace
 }  // namespace gametest

@@ -62,7 +62,6 @@ protected:
         StaticMethod method;
         if (!engine::jni::getStaticMethodInfo(method, classPath, name, signature)) return false;
         const bool ok = engine::jni::callStaticVoidMethod(method, args);
-        method.env->DeleteLocalRef(method.classID);
         return ok;
     }
 
@@ -90,17 +89,31 @@ TEST_F(HostTest, FoundMethodIsCalledAndTracedOk) {
     StaticMethod method;
     ASSERT_TRUE(engine::jni::getStaticMethodInfo(method, kProbe, "count", "()V"));
     EXPECT_EQ(method.env, env);
-    EXPECT_NE(method.classID, nullptr);
+    EXPECT_NE(method.classID.get(), nullptr);
     EXPECT_EQ(method.name, "count");
     EXPECT_EQ(method.signature, "()V");
     EXPECT_TRUE(engine::jni::callStaticVoidMethod(method));
     EXPECT_TRUE(engine::jni::callStaticVoidMethod(method));
-    env->DeleteLocalRef(method.classID);
 
     EXPECT_EQ(probeCalls(), before + 2);
     EXPECT_EQ(takeTraces(), (std::vector<std::string>{"host call count ()V ok",
                                                       "host call count ()V ok"}));
     EXPECT_TRUE(log.lines().empty());
+}
+
+// A found method owns its class reference: looked up again and again, and replaced by a later
+// lookup, it leaves no reference behind (the checking JVM warns when a thread holds more local
+// references than it planned for).
+TEST_F(HostTest, FoundMethodsLeaveNoClassReferenceBehind) {
+    StaticMethod kept;
+    for (int i = 0; i < 200; ++i) {
+        StaticMethod method;
+        ASSERT_TRUE(engine::jni::getStaticMethodInfo(method, kProbe, "count", "()V"));
+        ASSERT_TRUE(engine::jni::getStaticMethodInfo(kept, kProbe, "count", "()V"));
+    }
+    EXPECT_TRUE(engine::jni::callStaticVoidMethod(kept));
+    EXPECT_GT(probeCalls(), 0);
+    EXPECT_EQ(testjvm::takeOutput(), "");
 }
 
 TEST_F(HostTest, FailedLookupsLogOneLineAndTraceMissing) {
@@ -123,7 +136,7 @@ TEST_F(HostTest, FailedLookupsLogOneLineAndTraceMissing) {
         StaticMethod method;
         EXPECT_FALSE(engine::jni::getStaticMethodInfo(method, c.classPath, c.name, c.signature));
         EXPECT_EQ(method.env, nullptr);
-        EXPECT_EQ(method.classID, nullptr);
+        EXPECT_EQ(method.classID.get(), nullptr);
         EXPECT_EQ(method.methodID, nullptr);
         EXPECT_FALSE(env->ExceptionCheck());
 

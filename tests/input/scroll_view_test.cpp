@@ -200,16 +200,16 @@ TEST_F(ScrollViewTest, AFingerRestingOnARowSpringingBackLetsItFinishButStopsACoa
 TEST_F(ScrollViewTest, ATouchTheRowDoesNotClaimScrollsNothing) {
     struct Case {
         const char* what;
-        std::function<void(ScrollView* row, Node* panel)> change;
+        std::function<void(ScrollView* theRow, Node* thePanel)> change;
         Vec2 at;  // where the finger goes down, relative to the window's centre
         Vec2 drag;
     };
     const Case cases[] = {
         {"outside the window", [](ScrollView*, Node*) {}, {0, 151}, {0, 100}},
-        {"row scaled to 0", [](ScrollView* row, Node*) { row->setScale(0); }, {0, 0}, {0, 100}},
-        {"panel scaled to 0", [](ScrollView*, Node* panel) { panel->setScale(0); }, {0, 0}, {0, 100}},
-        {"row hidden", [](ScrollView* row, Node*) { row->setVisible(false); }, {0, 0}, {0, 100}},
-        {"panel hidden", [](ScrollView*, Node* panel) { panel->setVisible(false); }, {0, 0}, {0, 100}},
+        {"row scaled to 0", [](ScrollView* theRow, Node*) { theRow->setScale(0); }, {0, 0}, {0, 100}},
+        {"panel scaled to 0", [](ScrollView*, Node* thePanel) { thePanel->setScale(0); }, {0, 0}, {0, 100}},
+        {"row hidden", [](ScrollView* theRow, Node*) { theRow->setVisible(false); }, {0, 0}, {0, 100}},
+        {"panel hidden", [](ScrollView*, Node* thePanel) { thePanel->setVisible(false); }, {0, 0}, {0, 100}},
         {"within the threshold", [](ScrollView*, Node*) {}, {0, 0}, {3, 4}},
     };
     for (const Case& c : cases) {

@@ -26,7 +26,7 @@ if(TARGET glimmerparlor)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/phone_host_test.sh
       $<TARGET_FILE:glimmerparlor> ${Java_JAVA_EXECUTABLE} "${_host_jar}:${_phone_host_jar}"
       $<TARGET_FILE:glimmerparlor_game> $<TARGET_FILE:glimmer_test_surface>
-      ${GLIMMER_ASSET_DIR} ${CMAKE_CURRENT_LIST_DIR}/phone_host.script ${CMAKE_BINARY_DIR}/phone-host)
+      ${GLIMMER_ASSET_DIR} ${CMAKE_CURRENT_LIST_DIR}/phone_host.script ${PROJECT_BINARY_DIR}/phone-host)
   add_dependencies(phone_host_jar glimmerparlor_host)
 endif()
 

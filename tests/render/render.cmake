@@ -28,6 +28,6 @@ if(TARGET glimmerparlor AND TARGET glimmer_picture_diff)
     GLIMMER_TEST_GAME="$<TARGET_FILE:glimmerparlor>"
     GLIMMER_TEST_ASSET_DIR="${GLIMMER_ASSET_DIR}"
     GLIMMER_TOUR_SCRIPT="${PROJECT_SOURCE_DIR}/desktop/tour.script"
-    GLIMMER_GL_TOUR_CHECK_DIR="${CMAKE_BINARY_DIR}/gl-tour-check"
+    GLIMMER_GL_TOUR_CHECK_DIR="${PROJECT_BINARY_DIR}/gl-tour-check"
   )
 endif()

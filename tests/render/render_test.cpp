@@ -682,11 +682,10 @@ TEST_F(VisiblePart, AQuadIsCutOnlyWhereThatChangesNoPixel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, Render, ::testing::Values("opengl", "sdl-opengl", "software"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '-', '_');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Drivers, Render, ::testing::Values("opengl", "sdl-opengl", "software"), [](const auto& test) {
+    std::string name = test.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+});
 
 }  // namespace

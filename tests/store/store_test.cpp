@@ -485,12 +485,19 @@ void setGeneration(Store& store, int generation) {
     return ::testing::AssertionSuccess();
 }
 
-[[noreturn]] void flushForever(const std::string& file) {
+// Flushes a generation after another; says through `started` (a pipe's writing end) when the
+// first is in the file.
+[[noreturn]] void flushForever(const std::string& file, int started) {
     Store store;
     store.setFile(file);
     for (int generation = static_cast<int>(store.getFloat("generation")) + 1;; ++generation) {
         setGeneration(store, generation);
         store.flush();
+        if (started >= 0) {
+            (void)!::write(started, "1", 1);
+            ::close(started);
+            started = -1;
+        }
     }
 }
 
@@ -583,10 +590,21 @@ TEST_F(StoreTest, AProcessKilledMidFlushLeavesOneWholeGeneration) {
     int lastGeneration = 0;
     int killedWhileWriting = 0, temporariesBefore = 0;
     for (int round = 0; round < 150; ++round) {
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) flushForever(file.string());
-        ::usleep(200 + random.next() % 4800);
+        if (pid == 0) {
+            ::close(started[0]);
+            flushForever(file.string(), started[1]);
+        }
+        ::close(started[1]);
+        // Killed once it has finished a flush, at a random moment of the ones after it (however
+        // slowly the machine runs them, the kill lands somewhere in a write or between two).
+        char byte = 0;
+        ASSERT_EQ(::read(started[0], &byte, 1), 1) << "the writer ended before its first flush";
+        ::close(started[0]);
+        ::usleep(random.next() % 2000);
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);

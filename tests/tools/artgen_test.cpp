@@ -1,5 +1,6 @@
 // The placeholder art set: every file the game asks for exists, decodes with the libraries the
 // engine uses, fits the layout the screens give, and the generator repeats itself exactly.
+#include "assets.h"
 #include "engine/platform.h"
 #include "support/scratch_folder.h"
 
@@ -198,23 +199,23 @@ TEST(ArtSet, HoldsEveryFileTheGameNames) {
         "New_Event_Complete.plist", "shower.plist", "steamWave.plist", "BackgroudMusic.mp3",
         "tap button.mp3", "particle_sparkle.mp3", "title_voice.mp3", "soap rub.mp3", "ParticleNew.m4a",
     };
-    char name[64];
-    const auto add = [&](const char* pattern, int a, int b = 0) {
-        std::snprintf(name, sizeof name, pattern, a, b);
-        wanted.push_back(name);
-    };
-    for (int n = 1; n <= 3; ++n) add("Level_%d.png", n), add("setting_%d.png", n);
+    const auto add = [&](std::string name) { wanted.push_back(std::move(name)); };
+    using artgen::numbered;
+    for (int n = 1; n <= 3; ++n) add(numbered("Level_%d.png", n)), add(numbered("setting_%d.png", n));
     for (int c = 1; c <= 9; ++c) {
-        add("makeup_character_tool_%d.png", c);
+        add(numbered("makeup_character_tool_%d.png", c));
         for (int item = 1; item <= (c == 6 ? 8 : 10); ++item)
-            add("makeup_use_item_%d_%d.png", c, item), add("makeup_thumb_item_%d_%d.png", c, item);
+            add(numbered("makeup_use_item_%d_%d.png", c, item)), add(numbered("makeup_thumb_item_%d_%d.png", c, item));
     }
-    for (int item = 1; item <= 10; ++item) add("P3_char_hair_%d.png", item), add("P3_char_titra_%d.png", item);
+    for (int item = 1; item <= 10; ++item)
+        add(numbered("P3_char_hair_%d.png", item)), add(numbered("P3_char_titra_%d.png", item));
     for (int p = 1; p <= 4; ++p) {
-        add("P3_panel_thumb_%d.png", p);
-        for (int item = 1; item <= 8; ++item) add("P3_panel_%d_%d.png", p, item), add("P3_char_item_%d_%d.png", p, item);
+        add(numbered("P3_panel_thumb_%d.png", p));
+        for (int item = 1; item <= 8; ++item)
+            add(numbered("P3_panel_%d_%d.png", p, item)), add(numbered("P3_char_item_%d_%d.png", p, item));
     }
-    for (int tool = 1; tool <= 15; ++tool) add("Ph2_P_Tool_%d.png", tool), add("Ph2_Use_Tool_%d.png", tool);
+    for (int tool = 1; tool <= 15; ++tool)
+        add(numbered("Ph2_P_Tool_%d.png", tool)), add(numbered("Ph2_Use_Tool_%d.png", tool));
 
     for (const std::string& file : wanted) EXPECT_TRUE(have.count(file)) << file << " is missing";
     for (const std::string& file : names) EXPECT_GT(fs::file_size(kArtSet / file), 0u) << file;
@@ -329,26 +330,26 @@ TEST(ArtSet, EachThumbnailShowsTheItemItPutsOn) {
     // worn item's own colour (its commonest solid colour that not every item of the category
     // shares, such as the gold of the studs) must show in its own thumbnail.
     struct Category {
-        const char* worn;
-        const char* thumbnail;
+        std::string worn;  // the file names without their number and ".png"
+        std::string thumbnail;
         int items;
     };
     const Category categories[] = {
-        {"makeup_use_item_1_%d.png", "makeup_thumb_item_1_%d.png", 10},  // hair
-        {"makeup_use_item_2_%d.png", "makeup_thumb_item_2_%d.png", 10},  // eyes
-        {"makeup_use_item_6_%d.png", "makeup_thumb_item_6_%d.png", 8},   // lipstick
-        {"makeup_use_item_7_%d.png", "makeup_thumb_item_7_%d.png", 10},  // earrings
-        {"makeup_use_item_9_%d.png", "makeup_thumb_item_9_%d.png", 10},  // headwear
-        {"P3_char_item_1_%d.png", "P3_panel_1_%d.png", 8},               // gowns
-        {"P3_char_item_2_%d.png", "P3_panel_2_%d.png", 8},               // dresses
-        {"P3_char_item_3_%d.png", "P3_panel_3_%d.png", 8},               // purses
-        {"P3_char_item_4_%d.png", "P3_panel_4_%d.png", 8},               // shoes
+        {"makeup_use_item_1_", "makeup_thumb_item_1_", 10},  // hair
+        {"makeup_use_item_2_", "makeup_thumb_item_2_", 10},  // eyes
+        {"makeup_use_item_6_", "makeup_thumb_item_6_", 8},   // lipstick
+        {"makeup_use_item_7_", "makeup_thumb_item_7_", 10},  // earrings
+        {"makeup_use_item_9_", "makeup_thumb_item_9_", 10},  // headwear
+        {"P3_char_item_1_", "P3_panel_1_", 8},               // gowns
+        {"P3_char_item_2_", "P3_panel_2_", 8},               // dresses
+        {"P3_char_item_3_", "P3_panel_3_", 8},               // purses
+        {"P3_char_item_4_", "P3_panel_4_", 8},               // shoes
     };
-    char name[64];
+    const auto numbered = [](const std::string& prefix, int item) { return prefix + std::to_string(item) + ".png"; };
     for (const Category& c : categories) {
         std::vector<std::map<std::uint32_t, int>> worn;
         for (int item = 1; item <= c.items; ++item) {
-            std::snprintf(name, sizeof name, c.worn, item);
+            const std::string name = numbered(c.worn, item);
             worn.push_back(opaqueColours(name));
             ASSERT_FALSE(worn.back().empty()) << name;
         }
@@ -362,14 +363,15 @@ TEST(ArtSet, EachThumbnailShowsTheItemItPutsOn) {
                 });
                 if (!shared && count > most) own = colour, most = count;
             }
-            std::snprintf(name, sizeof name, c.worn, item);
+            const std::string name = numbered(c.worn, item);
             ASSERT_GT(most, 20) << name << " has no colour of its own";
             ownColours.insert(own);
 
-            std::snprintf(name, sizeof name, c.thumbnail, item);
-            const auto thumb = opaqueColours(name);
-            EXPECT_TRUE(std::any_of(thumb.begin(), thumb.end(), [&](const auto& entry) { return near(entry.first, own); }))
-                << name << " lacks the colour " << std::hex << own << " of the item it puts on";
+            const std::string thumbName = numbered(c.thumbnail, item);
+            const auto thumb = opaqueColours(thumbName);
+            EXPECT_TRUE(
+                std::any_of(thumb.begin(), thumb.end(), [&](const auto& entry) { return near(entry.first, own); }))
+                << thumbName << " lacks the colour " << std::hex << own << " of the item it puts on";
         }
         EXPECT_EQ(static_cast<int>(ownColours.size()), c.items) << c.worn << ": items that look alike";
     }

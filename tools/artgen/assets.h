@@ -27,8 +27,8 @@ std::string appIcon();
 // The whole set, sorted by name.
 Catalogue fullCatalogue();
 
-// printf-style file names such as "Level_%d.png" filled with plain decimal numbers.
-std::string numbered(const char* pattern, int a);
-std::string numbered(const char* pattern, int a, int b);
+// A numbered file name such as "Level_%d.png" filled in as printf does (the compiler checks
+// each pattern against its numbers).
+[[gnu::format(printf, 1, 2)]] std::string numbered(const char* pattern, ...);
 
 }  // namespace artgen

@@ -5,18 +5,6 @@
 
 namespace artgen {
 
-std::string numbered(const char* pattern, int a) {
-    char name[128];
-    std::snprintf(name, sizeof name, pattern, a);
-    return name;
-}
-
-std::string numbered(const char* pattern, int a, int b) {
-    char name[128];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-
 Catalogue fullCatalogue() {
     Catalogue all;
     addMenuPictures(all);

@@ -1,15 +1,13 @@
 // The application object: the game derives from it and the platform calls its hooks.
 //
-// Start-up as the platform drives it: the native start hook (engine_app_init, defined by the
-// game) creates the one application object; the platform then calls initGLContextAttrs, creates
-// the GL surface, and calls applicationDidFinishLaunching once. Background and foreground
-// alternate after that.
+// Start-up as the platform drives it: the native start hook (engine_app_init in engine/jni.h,
+// defined by the game) creates the one application object; the platform then calls
+// initGLContextAttrs, creates the GL surface, and calls applicationDidFinishLaunching once.
+// Background and foreground alternate after that.
 #pragma once
 
 #include <functional>
 #include <string>
-
-#include <jni.h>
 
 namespace engine {
 
@@ -44,11 +42,6 @@ public:
 };
 
 }  // namespace engine
-
-// The native start hook the platform calls once when it loads the library; the game defines it
-// and creates its application object there. `env` is the host's Java environment (null when
-// there is no Java host).
-extern "C" void engine_app_init(JNIEnv* env);
 
 // The native reset hook a host calls when a run ends: the game defines it and puts its own
 // process-wide state back there, the engine's with it (engine::resetEngineState, whose

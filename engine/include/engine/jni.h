@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine::jni {
 
@@ -28,9 +29,46 @@ JNIEnv* currentEnv();
 // of the boot loader has none and changes nothing. `env` must be the calling thread's.
 void rememberClassLoaderOf(JNIEnv* env, jclass hostClass);
 
+// A local reference, deleted through the environment that made it when it goes out of scope
+// or is replaced. A thread attached from native code has no Java frame whose return would free
+// its local references, so every one kept must be deleted. Use it on the thread of `env` only.
+template <typename T>
+class LocalRef {
+public:
+    LocalRef() = default;
+    LocalRef(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
+    ~LocalRef() { reset(); }
+    LocalRef(LocalRef&& other) noexcept : env_(other.env_), ref_(other.release()) {}
+    LocalRef& operator=(LocalRef&& other) noexcept {
+        if (this != &other) {
+            reset();
+            env_ = other.env_;
+            ref_ = other.release();
+        }
+        return *this;
+    }
+    LocalRef(const LocalRef&) = delete;
+    LocalRef& operator=(const LocalRef&) = delete;
+
+    T get() const { return ref_; }
+    // Hands the reference over: the caller deletes it.
+    T release() { return std::exchange(ref_, nullptr); }
+    // Deletes the reference now (nothing when there is none).
+    void reset() {
+        if (ref_) env_->DeleteLocalRef(ref_);
+        ref_ = nullptr;
+    }
+    explicit operator bool() const { return ref_ != nullptr; }
+
+private:
+    JNIEnv* env_ = nullptr;
+    T ref_ = nullptr;
+};
+
+// A method found by getStaticMethodInfo(); it owns its class reference, which goes with it.
 struct StaticMethod {
-    JNIEnv* env = nullptr;      // the looking-up thread's; use it on that thread only
-    jclass classID = nullptr;   // a local reference; the caller deletes it
+    JNIEnv* env = nullptr;  // the looking-up thread's; use it (and the method) on that thread only
+    LocalRef<jclass> classID;
     jmethodID methodID = nullptr;
     std::string name;
     std::string signature;
@@ -63,3 +101,8 @@ std::string utf8Of(JNIEnv* env, jstring text);
 std::u16string utf8ToUtf16(std::string_view utf8);
 
 }  // namespace engine::jni
+
+// The native start hook the platform calls once when it loads the library; the game defines it
+// and creates its application object there. `env` is the host's Java environment (null when
+// there is no Java host).
+extern "C" void engine_app_init(JNIEnv* env);

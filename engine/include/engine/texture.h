@@ -92,6 +92,9 @@ public:
     // Makes textures of the pictures decoded ahead so far (failures wait for load() to report
     // them), so that renderers can put them on the device before they are drawn.
     void adoptPreloaded();
+    // Waits until the worker has decoded every picture it was given (at once when none runs),
+    // then adopts them as adoptPreloaded() does. Blocks the calling thread meanwhile.
+    void finishPreloading();
     // Calls `visit` with every texture held, in name order, until it returns false.
     void forEachTexture(const std::function<bool(Texture&)>& visit) const;
 

@@ -258,6 +258,12 @@ struct TextureCache::Preloader {
         }
     }
 
+    // Returns once the worker has nothing queued and nothing in hand.
+    void waitUntilIdle() {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return stop || (queue.empty() && working.empty()); });
+    }
+
     // The result for `name` if the worker has it or is making it (then waits for it). A name
     // still queued leaves the queue: the caller decodes it at once.
     std::optional<LoadResult> take(const std::string& name) {
@@ -341,6 +347,12 @@ void TextureCache::preloadSearchFolders() {
     for (std::string& name : files::namesWithExtensions({".png", ".jpg", ".jpeg"}))
         if (!textures_.contains(name)) names.push_back(std::move(name));
     preloader_ = std::make_unique<Preloader>(std::move(names));
+}
+
+void TextureCache::finishPreloading() {
+    if (!preloader_) return;
+    preloader_->waitUntilIdle();
+    adoptPreloaded();
 }
 
 void TextureCache::adoptPreloaded() {

@@ -18,27 +18,6 @@ namespace {
 
 std::atomic<JavaVM*> theVM{nullptr};
 
-// A local reference deleted when it goes out of scope. A thread attached from native code has no
-// Java frame whose return would free its local references, so every one made here is deleted.
-template <typename T>
-class LocalRef {
-public:
-    LocalRef(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
-    ~LocalRef() {
-        if (ref_) env_->DeleteLocalRef(ref_);
-    }
-    LocalRef(const LocalRef&) = delete;
-    LocalRef& operator=(const LocalRef&) = delete;
-
-    T get() const { return ref_; }
-    T release() { return std::exchange(ref_, nullptr); }
-    explicit operator bool() const { return ref_ != nullptr; }
-
-private:
-    JNIEnv* env_;
-    T ref_;
-};
-
 // Threads that currentEnv() attached carry their JavaVM under this key; the key's destructor
 // detaches them when they end, so no Java thread outlives its native one.
 void detachThread(void* vm) { static_cast<JavaVM*>(vm)->DetachCurrentThread(); }
@@ -238,7 +217,7 @@ bool getStaticMethodInfo(StaticMethod& out, const char* classPath, const char* n
     if (!method) return fail("cannot find static method", takePendingException(env));
 
     out.env = env;
-    out.classID = type.release();
+    out.classID = std::move(type);
     out.methodID = method;
     out.name = name;
     out.signature = signature;
@@ -247,7 +226,7 @@ bool getStaticMethodInfo(StaticMethod& out, const char* classPath, const char* n
 
 bool callStaticVoidMethod(const StaticMethod& method, const jvalue* args) {
     JNIEnv* env = method.env;
-    env->CallStaticVoidMethodA(method.classID, method.methodID, args);
+    env->CallStaticVoidMethodA(method.classID.get(), method.methodID, args);
     if (env->ExceptionCheck()) {
         const std::string what = takePendingException(env);
         log("host: static method %s %s threw %s", method.name.c_str(), method.signature.c_str(),

@@ -8,6 +8,7 @@
 
 #include "engine/application.h"
 #include "engine/director.h"
+#include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/photo.h"
 #include "engine/random.h"

@@ -46,7 +46,8 @@ bool toSystemLog([[maybe_unused]] LogPriority priority, [[maybe_unused]] const c
 #endif
 }
 
-std::string vformat(const char* format, va_list args) {
+// The format is checked against its arguments where log() and platformLog() are called.
+[[gnu::format(printf, 1, 0)]] std::string vformat(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int n = std::vsnprintf(nullptr, 0, format, copy);

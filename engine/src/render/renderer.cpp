@@ -262,10 +262,10 @@ struct Renderer::Impl {
         });
     }
 
-    // Draws the commands `batch` of `list`, which share texture, blending and clip, in one call
+    // Draws the commands `members` of `list`, which share texture, blending and clip, in one call
     // (or as many as the device needs for so many quads).
-    void drawBatch(const DrawList& list, const std::vector<std::size_t>& batch, const FrameMapping& map) {
-        const DrawCommand& head = list.commands()[batch.front()];
+    void drawBatch(const DrawList& list, const std::vector<std::size_t>& members, const FrameMapping& map) {
+        const DrawCommand& head = list.commands()[members.front()];
         const Rect window = map.window(head.clip);
         DeviceTextureId texture = 0;
         bool opaque = false;  // the picture, and so every quad whose vertices are all opaque
@@ -290,7 +290,7 @@ struct Renderer::Impl {
 
         vertices.clear();
         const std::vector<Vertex>& source = list.vertices();
-        for (const std::size_t c : batch) {
+        for (const std::size_t c : members) {
             const DrawCommand& command = list.commands()[c];
             const std::uint32_t quadVertices = command.vertexCount / 4 * 4;
             for (std::uint32_t q = 0; q < quadVertices; q += 4) {

@@ -20,6 +20,7 @@
 #include "engine/engine_state.h"
 #include "engine/event.h"
 #include "engine/glview.h"
+#include "engine/jni.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/sprite.h"

@@ -2,8 +2,10 @@
 // Parlor") and then acts on it as a person would, through the X server (the window cannot tell
 // the events from a real mouse and keyboard). Actions, in order:
 //   sleep MS          wait MS milliseconds
-//   in TITLE          wait (up to 10 s) for a shown window titled TITLE (a dialog), other than
-//                     the one acted on so far, and act on it from then on
+//   until FILE TEXT N wait (up to a minute) until FILE has N lines holding TEXT: the game's
+//                     trace, to act once the game has done something rather than after a time
+//   in TITLE          wait (up to a minute) for a shown window titled TITLE (a dialog), other
+//                     than the one acted on so far, and act on it from then on
 //   frame             print "frame X Y W H workarea X Y W H": where the window lies on the
 //                     screen with the title bar and edges its window manager gave it, and the
 //                     screen's usable area
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +59,18 @@ int noteError(Display*, XErrorEvent*) {
 }
 
 void sleepMs(long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Whether `file` has at least `count` lines holding `text` within a minute.
+bool awaitLines(const std::string& file, const std::string& text, long count) {
+    for (int i = 0; i < 6000; ++i) {
+        std::ifstream in(file);
+        long seen = 0;
+        for (std::string line; std::getline(in, line);) seen += line.find(text) != std::string::npos;
+        if (seen >= count) return true;
+        sleepMs(10);
+    }
+    return false;
+}
 
 // The window titled `name`, other than `old`, once it is shown and stays so for a moment (the
 // game may make its window twice while it sets up drawing: the one to act on is the one still
@@ -180,7 +195,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     XSetErrorHandler(noteError);
-    Window window = awaitWindow(display, "Glimmer Parlor", 100);
+    Window window = awaitWindow(display, "Glimmer Parlor", 600);
     if (!window) {
         std::fputs("x_player: no window Glimmer Parlor appeared\n", stderr);
         return 1;
@@ -190,6 +205,16 @@ int main(int argc, char** argv) {
         const std::string& action = args[i];
         if (action == "sleep" && i + 1 < args.size()) {
             sleepMs(std::atol(args[++i].c_str()));
+        } else if (action == "until" && i + 3 < args.size()) {
+            const std::string& file = args[i + 1];
+            const std::string& text = args[i + 2];
+            const long count = std::atol(args[i + 3].c_str());
+            i += 3;
+            if (!awaitLines(file, text, count)) {
+                std::fprintf(stderr, "x_player: %s never had %ld lines holding \"%s\"\n", file.c_str(), count,
+                             text.c_str());
+                return 1;
+            }
         } else if (action == "click" && i + 2 < args.size()) {
             const int x = std::atoi(args[i + 1].c_str()), y = std::atoi(args[i + 2].c_str());
             i += 2;
@@ -211,7 +236,7 @@ int main(int argc, char** argv) {
             sleepMs(50);
             key(display, window, KeyRelease, code);
         } else if (action == "in" && i + 1 < args.size()) {
-            window = awaitWindow(display, args[++i].c_str(), 100, window);
+            window = awaitWindow(display, args[++i].c_str(), 600, window);
             if (!window) {
                 std::fprintf(stderr, "x_player: no window %s appeared\n", args[i].c_str());
                 return 1;
