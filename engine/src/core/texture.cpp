@@ -329,6 +329,11 @@ Texture* TextureCache::load(const std::string& file) {
 
 void TextureCache::preloadSearchFolders() {
     preloader_.reset();
+#ifdef __EMSCRIPTEN__
+    // A web page's build has no threads (they would need a page served cross-origin isolated):
+    // each picture is decoded when first drawn.
+    return;
+#endif
     std::deque<std::string> names;
     for (std::string& name : files::namesWithExtensions({".png", ".jpg", ".jpeg"}))
         if (!textures_.contains(name)) names.push_back(std::move(name));
