@@ -22,6 +22,7 @@ import sys
 import tempfile
 import threading
 import time
+from urllib.parse import unquote
 
 HERE = pathlib.Path(__file__).resolve().parent
 SCRIPTS = ["web_1.script", "web_2.script"]  # the second after the page's reload
@@ -71,7 +72,7 @@ def make_handler(page, out, results):
             self.wfile.write(body)
 
         def do_GET(self):
-            path = self.path.split("?")[0]
+            path = unquote(self.path.split("?")[0])
             kinds = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
                      ".png": "image/png", ".script": "text/plain", ".txt": "text/plain"}
             if path in ("/", "/index.html"):
@@ -89,8 +90,6 @@ def make_handler(page, out, results):
                 file = (page / path.lstrip("/")).resolve()
                 if page not in file.parents:
                     return self.reply(b"", "text/plain", 404)
-            from urllib.parse import unquote
-            file = pathlib.Path(unquote(str(file)))
             if not file.is_file():
                 return self.reply(b"", "text/plain", 404)
             self.reply(file.read_bytes(), kinds.get(file.suffix, "application/octet-stream"))

@@ -43,10 +43,11 @@ void appendChunk(std::string& out, const char type[4], const std::string& data) 
 int usableCores() {
 #ifdef __EMSCRIPTEN__
     return 1;  // a web page's build has no threads
-#endif
+#else
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+#endif
 }
 
 }  // namespace
