@@ -6,7 +6,8 @@
 //
 // Lines starting "#!" are for the page only (the runner reads them as comments):
 //   #! calls A B ...          the host calls the game made since the last such line
-//   #! music muted|playing    the page's Web Audio music: its gain 0, or above 0 and not paused
+//   #! music muted|playing|paused  the page's Web Audio music: gain 0; gain above 0 and playing;
+//                             paused, its source stopped
 //   #! stored KEY VALUE       the store's file, as local storage keeps it, holds KEY: VALUE
 //   #! grown-up               the grown-up check shows: answered right, the address opens
 //   #! reload SCRIPT          the page is loaded again and plays SCRIPT (the store must survive)
@@ -137,7 +138,8 @@
       if (w[1] === 'playing') await until(() => host.module.audio && host.module.audio.music && host.module.audio.music.source, 'the music to start');
       const m = host.module.audio && host.module.audio.music;
       const gain = m ? m.gain.gain.value : null;
-      const ok = w[1] === 'muted' ? m && gain === 0 : m && gain > 0 && !m.paused && !!m.source;
+      const ok = w[1] === 'paused' ? m && m.paused && !m.source
+        : w[1] === 'muted' ? m && gain === 0 && !m.paused : m && gain > 0 && !m.paused && !!m.source;
       if (!ok) failures.push(where + 'the music is not ' + w[1] + ' (' + (m ? 'gain ' + gain + (m.paused ? ', paused' : '') + (m.source ? '' : ', no source') : 'none') + ')');
     } else if (w[0] === 'stored') {
       const settings = storedSettings();
