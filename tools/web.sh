@@ -45,12 +45,14 @@ if [ ! -f "$deps/done" ]; then
     exit 1
   }
   src() { find "$deps/src" -maxdepth 1 -type d -name "$1-*" | head -1; }
-  cflags=(-O2 -ffp-contract=off -DHAVE_UNISTD_H)
+  cflags=(-O2 -ffp-contract=off)
 
   # zlib and libpng are a handful of C files each: compiled as they are, without their build
   # systems (which would build and try to run their tests).
   z=$(src zlib)
-  # The gz* file functions are left out: the engine inflates and deflates in memory only.
+  # The gz* file functions are left out: the engine inflates and deflates in memory only. Built
+  # so, as the engine includes zconf.h, without HAVE_UNISTD_H: z_off_t is then long, the same
+  # on both sides (with it, off_t, of 64 bits, which the engine would not know).
   (cd "$z" && for f in adler32 compress crc32 deflate infback inffast \
       inflate inftrees trees uncompr zutil; do emcc "${cflags[@]}" -c "$f.c" -o "$deps/$f.o"; done)
   (cd "$deps" && emar rcs lib/libz.a ./*.o && rm ./*.o)
