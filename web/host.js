@@ -61,6 +61,17 @@
     return bytes;
   }
 
+  // The game keeps its files private (0600), which Emscripten's file system holds against the
+  // page's own reads.
+  function readPrivate(FS, path) {
+    FS.ignorePermissions = true;
+    try {
+      return FS.readFile(path);
+    } finally {
+      FS.ignorePermissions = false;
+    }
+  }
+
   const kept = new Map();  // file name -> its stat's mtime and size when last kept
   function restoreStore(FS) {
     FS.mkdirTree('/' + STORE);
@@ -88,15 +99,9 @@
       const stamp = st.mtime.getTime() + ':' + st.size;
       if (kept.get(name) === stamp) continue;
       try {
-        // The store keeps its files private (0600), which Emscripten's file system holds against
-        // the page's own reads.
-        FS.ignorePermissions = true;
-        const bytes = FS.readFile(STORE + '/' + name);
-        FS.ignorePermissions = false;
-        localStorage.setItem(STORAGE_PREFIX + name, toBase64(bytes));
+        localStorage.setItem(STORAGE_PREFIX + name, toBase64(readPrivate(FS, STORE + '/' + name)));
         kept.set(name, stamp);
       } catch (e) {
-        FS.ignorePermissions = false;
         console.warn('store: cannot keep ' + name + ': ' + e);
       }
     }
@@ -136,16 +141,19 @@
     dialog.querySelector('.cancel').onclick = () => { dialog.hidden = true; };
     dialog.hidden = false;
   }
+  // Offers `blob` as a download named `name` (replaced by the page's tests).
+  host.download = function (blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  };
   function sharePhoto(path) {
     try {
-      const bytes = host.module.FS.readFile(path);
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
-      link.download = path.split('/').pop();
-      link.click();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      host.download(new Blob([readPrivate(host.module.FS, path)], {type: 'image/png'}), path.split('/').pop());
     } catch (e) {
-      console.warn('sharePhoto: ' + e);
+      console.warn('sharePhoto: cannot offer ' + path + ': ' + e);
     }
   }
   function hostCall(name, text) {

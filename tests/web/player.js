@@ -10,6 +10,7 @@
 //                             paused, its source stopped
 //   #! stored KEY VALUE       the store's file, as local storage keeps it, holds KEY: VALUE
 //   #! grown-up               the grown-up check shows: answered right, the address opens
+//   #! shared                 the page offered one PNG (a photo) as a download since the last
 //   #! reload SCRIPT          the page is loaded again and plays SCRIPT (the store must survive)
 // The runner's background and foreground are the page hidden and shown (the host pauses and
 // resumes the game).
@@ -160,6 +161,11 @@
       else right.click();
       window.open = open;
       if (opened.length !== 1 || !dialog.hidden) failures.push(where + 'the right answer opened ' + JSON.stringify(opened));
+    } else if (w[0] === 'shared') {
+      // The photo the camera button kept, offered as a download: a PNG.
+      const got = downloads.splice(0);
+      const png = got.length === 1 && new Uint8Array(await got[0].blob.slice(0, 8).arrayBuffer()).join(',') === '137,80,78,71,13,10,26,10';
+      if (!png) failures.push(where + 'the page offered ' + JSON.stringify(got.map((d) => d.name + ' ' + d.blob.size)) + ', not one PNG photo');
     } else if (w[0] === 'reload') {
       await post('/part', {script: scriptName, failures, shots});
       const next = new URLSearchParams(location.search);
@@ -217,8 +223,10 @@
     }
   }
 
+  const downloads = [];
   async function play() {
     if (!(await until(() => host.ready || host.failed, 'the page to start'))) return;
+    host.download = (blob, name) => downloads.push({blob, name});
     if (host.failed) {
       failures.push('the page did not start: ' + host.failed);
       return;
