@@ -187,12 +187,10 @@
     canvas.style.top = (h - cssH) / 2 + 'px';
     const ratio = window.devicePixelRatio || 1;
     const bufferW = Math.max(1, Math.round(cssW * ratio)), bufferH = Math.max(1, Math.round(cssH * ratio));
-    if (canvas.width !== bufferW || canvas.height !== bufferH || !host.sized) {
-      canvas.width = bufferW;
-      canvas.height = bufferH;
-      host.sized = true;
-      if (host.started) host.module._web_surface_changed(bufferW, bufferH);
-    }
+    if (canvas.width === bufferW && canvas.height === bufferH) return;
+    canvas.width = bufferW;
+    canvas.height = bufferH;
+    if (host.started) host.module._web_surface_changed(bufferW, bufferH);
   }
 
   // --- touches -------------------------------------------------------------------------------

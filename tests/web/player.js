@@ -11,6 +11,7 @@
 //   #! stored KEY VALUE       the store's file, as local storage keeps it, holds KEY: VALUE
 //   #! grown-up               the grown-up check shows: answered right, the address opens
 //   #! shared                 the page offered one PNG (a photo) as a download since the last
+//   #! browser-back           the next "key back" is the browser's back button (else Escape)
 //   #! reload SCRIPT          the page is loaded again and plays SCRIPT (the store must survive)
 // The runner's background and foreground are the page hidden and shown (the host pauses and
 // resumes the game).
@@ -27,6 +28,7 @@
   const shots = [];
   let callsSeen = 0;
   let framesSinceYield = 0;
+  let browserBack = false;  // the next back key is the browser's back button, not Escape
 
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
   async function until(test, what) {
@@ -166,6 +168,8 @@
       const got = downloads.splice(0);
       const png = got.length === 1 && new Uint8Array(await got[0].blob.slice(0, 8).arrayBuffer()).join(',') === '137,80,78,71,13,10,26,10';
       if (!png) failures.push(where + 'the page offered ' + JSON.stringify(got.map((d) => d.name + ' ' + d.blob.size)) + ', not one PNG photo');
+    } else if (w[0] === 'browser-back') {
+      browserBack = true;
     } else if (w[0] === 'reload') {
       await post('/part', {script: scriptName, failures, shots});
       const next = new URLSearchParams(location.search);
@@ -211,7 +215,14 @@
         if (runFrame) await frame();
         break;
       case 'key':
-        window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true, cancelable: true}));
+        if (browserBack) {
+          browserBack = false;
+          const popped = new Promise((resolve) => window.addEventListener('popstate', resolve, {once: true}));
+          history.back();
+          await popped;
+        } else {
+          window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape', bubbles: true, cancelable: true}));
+        }
         if (runFrame) await frame();
         break;
       case 'screenshot':
