@@ -133,13 +133,17 @@ def main():
             server.server_address[1], SEED, TOLERANCE, SCRIPTS[0])
         started = time.time()
         # A fresh profile (empty local storage); the sound may start without a real touch,
-        # since the player's pointer events are not the user's.
-        browser = subprocess.Popen(
-            [args.chromium, "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-             "--window-size=%d,%d" % (SIZE[0], SIZE[1] + WINDOW_FRAME), "--force-device-scale-factor=1", "--user-data-dir=" + str(scratch / "profile"),
-             "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--disable-gpu-vsync",
-             "--enable-logging=stderr", "--v=0", url],
-            stdout=subprocess.DEVNULL, stderr=open(out / "chromium.log", "wb"))
+        # since the player's pointer events are not the user's. SwiftShader draws the WebGL:
+        # Chromium 156 falls back to it on a machine without a GPU even unasked, but says the
+        # fallback is deprecated; --enable-unsafe-swiftshader asks for it, and ANGLE's
+        # SwiftShader back end skips looking for a GPU at all.
+        window = "--window-size=%d,%d" % (SIZE[0], SIZE[1] + WINDOW_FRAME)
+        command = [args.chromium, "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                   window, "--force-device-scale-factor=1", "--user-data-dir=" + str(scratch / "profile"),
+                   "--autoplay-policy=no-user-gesture-required", "--no-first-run", "--disable-gpu-vsync",
+                   "--enable-logging=stderr", "--v=0", url]
+        log = open(out / "browser.log", "wb")
+        browser = subprocess.Popen(command, stdout=log, stderr=log)
         finished = results.done.wait(TIMEOUT)
         browser.terminate()
         try:
@@ -148,7 +152,7 @@ def main():
             browser.kill()
         server.shutdown()
         print("the browser ran %.0f s" % (time.time() - started))
-        failures = [] if finished else ["the page did not finish within %d s (see %s)" % (TIMEOUT, out / "chromium.log")]
+        failures = [] if finished else ["the page did not finish within %d s (see %s)" % (TIMEOUT, out / "browser.log")]
         worst = 0
         for part in results.parts:
             for shot in part["shots"]:
@@ -161,7 +165,7 @@ def main():
         for f in failures:
             print("FAILED: " + f)
         if failures:
-            for line in open(out / "chromium.log", errors="replace"):
+            for line in open(out / "browser.log", errors="replace"):
                 if "CONSOLE" in line:
                     print(line.rstrip())
         print("every check held" if not failures else "%d checks failed" % len(failures))
