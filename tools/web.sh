@@ -7,7 +7,8 @@
 #
 # 1. The libraries the engine links that Emscripten does not have (zlib, libpng, libjpeg-turbo,
 #    pugixml) are built from Debian's source packages (apt-get source, through the deb-src lists
-#    tools/install-deps.sh adds) into build-web/deps, once: a later run finds them there.
+#    tools/install-deps.sh adds) into build-web/deps, once: a later run finds them there (unless
+#    the way they are built here changed).
 # 2. Builds ./build (the native build) when its art set is missing: the page takes the art set
 #    from there, as the arm64 build does.
 # 3. Configures build-web with Emscripten's CMake wrapper, builds the game, and lays the page out.
@@ -36,7 +37,9 @@ command -v emcc >/dev/null || { echo "web: no emcc: run tools/install-deps.sh" >
 
 # --- 1. the libraries, from Debian's sources ----------------------------------------------
 sources=(zlib libpng1.6 libjpeg-turbo pugixml)
-if [ ! -f "$deps/done" ]; then
+# The libraries are built again when this part of the script changed since they were built.
+recipe=$(sed -n '/^# --- 1\./,/^# --- 2\./p' "$0" | sha1sum | cut -d' ' -f1)
+if [ "$(cat "$deps/done" 2>/dev/null)" != "$recipe" ]; then
   step "building ${sources[*]} from Debian's sources into $deps"
   rm -rf "$deps"
   mkdir -p "$deps/src" "$deps/include" "$deps/lib"
@@ -83,7 +86,7 @@ if [ ! -f "$deps/done" ]; then
 
   # The JSON library is headers only, the same on every target: Debian's own, through a link.
   ln -s /usr/include/nlohmann "$deps/include/nlohmann"
-  touch "$deps/done"
+  echo "$recipe" >"$deps/done"
 fi
 
 # --- 2. the art set, from the native build -------------------------------------------------
