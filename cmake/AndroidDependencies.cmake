@@ -9,6 +9,12 @@
 if(GLIMMER_ANDROID_DEPS)
   list(APPEND CMAKE_FIND_ROOT_PATH "${GLIMMER_ANDROID_DEPS}/${ANDROID_ABI}")
 endif()
+# The web build (tools/web.sh) finds the same libraries, built with Emscripten from Debian's
+# sources, in one prefix; jni.h comes from the JDK (JNI_INCLUDE_DIRS, set by the script).
+if(EMSCRIPTEN)
+  set(GLIMMER_WEB_DEPS "" CACHE PATH "Prefix of zlib, libpng, libjpeg, pugixml and nlohmann-json built for the web")
+  list(APPEND CMAKE_FIND_ROOT_PATH "${GLIMMER_WEB_DEPS}")
+endif()
 
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
@@ -43,4 +49,6 @@ foreach(pair "ZLIB;ZLIB::ZLIB" "LIBPNG;PNG::PNG" "LIBJPEG;JPEG::JPEG" "PUGIXML;p
 endforeach()
 
 # jni.h is in the NDK's sysroot, on the compiler's own include path.
-set(JNI_INCLUDE_DIRS "")
+if(ANDROID)
+  set(JNI_INCLUDE_DIRS "")
+endif()

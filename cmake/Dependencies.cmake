@@ -1,6 +1,6 @@
-# System libraries, all from Debian's packages (see tools/install-deps.sh); an NDK build finds
-# its own in cmake/AndroidDependencies.cmake.
-if(ANDROID)
+# System libraries, all from Debian's packages (see tools/install-deps.sh); an NDK build and the
+# web build find their own in cmake/AndroidDependencies.cmake.
+if(ANDROID OR EMSCRIPTEN)
   include(AndroidDependencies)
   return()
 endif()

@@ -15,7 +15,6 @@ namespace {
 // Pictures and where they start, in the order the screen adds them (each over the last).
 constexpr const char* kBackground = "mainscreen_Bg.png";
 constexpr Vec2 kBackgroundAt{384, 512};
-constexpr Vec2 kShineAt{384, 512};
 constexpr const char* kTitleText = "mainscreen_Text_1.png";
 constexpr Vec2 kTitleTextFrom{365, 1815};  // above the design space
 constexpr const char* kCharacter = "mainscreen_Charector.png";

@@ -7,8 +7,12 @@
 #include "../platform/state_reset.h"
 
 // GLIMMER_SOUND_DEVICE: the build plays sound through SDL2_mixer (and decodes what it cannot
-// with libav). Without it (Android) the engine keeps its state and looks files up, and nothing
-// plays.
+// with libav). GLIMMER_WEB_AUDIO: the build runs in a web page, whose Web Audio decodes and
+// plays (web_audio.js). Without either (Android) the engine keeps its state and looks files up,
+// and nothing plays.
+#if GLIMMER_WEB_AUDIO
+#include "web_audio.h"
+#endif
 #if GLIMMER_SOUND_DEVICE
 #include "decoder.h"
 #include "mixer.h"
@@ -322,6 +326,69 @@ struct AudioEngine::Impl {
         mix().CloseAudio();
         mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        channels.clear();
+        device = false;
+    }
+#elif GLIMMER_WEB_AUDIO
+    // The page's Web Audio: the engine hands it each file's bytes once (it decodes them itself,
+    // and keeps what it decoded) and says what to play; the channels are the page's sources.
+    // A file the page cannot decode is found out asynchronously and so plays nothing, logged
+    // by the page.
+    bool startMusic() {
+        const std::string& file = *state.music;
+        if (!handOver(file)) return false;
+        glimmer_audio_play_music(file.c_str(), loop, state.musicVolume);
+        return true;
+    }
+    void pauseMusic() { glimmer_audio_pause_music(1); }
+    void resumeMusic() { glimmer_audio_pause_music(0); }
+    void applyMusicVolume() { glimmer_audio_music_volume(state.musicVolume); }
+    void applyEffectVolume(int c) {
+        glimmer_audio_effect_volume(c, state.effectsVolume * channels[static_cast<std::size_t>(c)].gain);
+    }
+    bool startEffect(const std::string& file, bool loopEffect, float pan, float gain, unsigned handle) {
+        if (!handOver(file)) return false;
+        int c = 0;
+        while (c < static_cast<int>(channels.size()) && glimmer_audio_effect_playing(c)) ++c;
+        if (c == static_cast<int>(channels.size())) channels.emplace_back();
+        channels[static_cast<std::size_t>(c)] = {handle, unitRange(gain)};
+        glimmer_audio_play_effect(c, file.c_str(), loopEffect, std::isnan(pan) ? 0.0f : std::clamp(pan, -1.0f, 1.0f),
+                                  state.effectsVolume * unitRange(gain));
+        return true;
+    }
+    void haltChannel(int c) { glimmer_audio_stop_effect(c); }
+    void silence() {
+        glimmer_audio_stop_effect(-1);
+        glimmer_audio_stop_music();
+        std::fill(channels.begin(), channels.end(), Channel{});
+    }
+    // The page has `file`'s bytes (handed over on the first play); false when it cannot be read.
+    bool handOver(const std::string& file) {
+        if (unplayable.contains(file)) return false;
+        if (handed.contains(file)) return true;
+        const auto bytes = read(file);
+        if (!bytes) return false;
+        glimmer_audio_add_sound(file.c_str(), bytes->data(), bytes->size());
+        handed.insert(file);
+        return true;
+    }
+    std::set<std::string, std::less<>> handed;
+    bool open() {
+        if (device) return true;
+        if (!glimmer_audio_open()) {
+            log("No sound device: this page has no Web Audio");
+            return false;
+        }
+        device = true;
+        if (state.music && (state.playing || state.paused)) {
+            if (!startMusic()) state.playing = state.paused = false;
+            else if (state.paused) pauseMusic();
+        }
+        return true;
+    }
+    void close() {
+        if (!device) return;
+        silence();
         channels.clear();
         device = false;
     }

@@ -30,6 +30,11 @@ const StateReset kResetUrlOpener(StateReset::Stage::State, [] { opener() = Appli
 
 // Starts `xdg-open URL` (no shell: the address is one argument) and reaps it in the background.
 bool Application::openWithSystemOpener(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // A web page starts no programs: its host opens addresses (setUrlOpener).
+    log("Cannot open \"%s\": a web page has no system opener", url.c_str());
+    return false;
+#else
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
@@ -43,6 +48,7 @@ bool Application::openWithSystemOpener(const std::string& url) {
         }
     }).detach();
     return true;
+#endif
 }
 
 Application::Application() { instance = this; }

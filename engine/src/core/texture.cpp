@@ -343,10 +343,15 @@ Texture* TextureCache::load(const std::string& file) {
 
 void TextureCache::preloadSearchFolders() {
     preloader_.reset();
+#ifdef __EMSCRIPTEN__
+    // A web page's build has no threads (they would need a page served cross-origin isolated):
+    // each picture is decoded when first drawn.
+#else
     std::deque<std::string> names;
     for (std::string& name : files::namesWithExtensions({".png", ".jpg", ".jpeg"}))
         if (!textures_.contains(name)) names.push_back(std::move(name));
     preloader_ = std::make_unique<Preloader>(std::move(names));
+#endif
 }
 
 void TextureCache::finishPreloading() {

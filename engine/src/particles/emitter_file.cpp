@@ -16,6 +16,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/trace.h"
+#include "../platform/float_chars.h"
 
 #include "../platform/state_reset.h"
 
@@ -39,7 +40,7 @@ std::optional<double> parseNumber(std::string_view text) {
     text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
     if (text.front() == '+') text.remove_prefix(1);
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = charsToDouble(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -269,6 +269,8 @@ bool swapNames(const std::string& a, const std::string& b) {
 #ifdef RENAME_EXCHANGE
     return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 #else
+    (void)a;
+    (void)b;
     return false;
 #endif
 }

@@ -2,8 +2,9 @@
 
 #include "state_reset.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "float_chars.h"
 
 namespace engine::trace {
 
@@ -27,7 +28,7 @@ std::string number(float value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    const auto result = floatToChars(buf, buf + sizeof buf, value);
     return std::string(buf, result.ptr);
 }
 
@@ -35,7 +36,7 @@ double shortestDouble(float value) {
     if (!std::isfinite(value)) return value;
     const std::string text = number(value);
     double decoded = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), decoded);
+    const auto result = charsToDouble(text.data(), text.data() + text.size(), decoded);
     if (result.ec != std::errc() || static_cast<float>(decoded) != value) return value;
     return decoded;
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,11 +50,22 @@ std::string failure(const std::string& what) { return what + ": " + std::strerro
 // Gives the file `from` the name `to` unless a file has it (errno EEXIST then): a move that never
 // replaces, or, where the system or the file system has none, a link (and `from` stays).
 bool moveWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // A web page's file system has no links, but it is the page's own, in memory, and used by one
+    // thread: no one can take the name between the look and the move.
+    struct stat existing;
+    if (::lstat(to.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+#else
 #if defined(RENAME_NOREPLACE) && (!defined(__ANDROID__) || __ANDROID_API__ >= 30)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
     return ::link(from.c_str(), to.c_str()) == 0;
+#endif
 }
 
 }  // namespace

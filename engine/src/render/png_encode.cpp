@@ -41,9 +41,13 @@ void appendChunk(std::string& out, const char type[4], const std::string& data) 
 // The cores this process may run on: under taskset or a container's CPU set fewer than the
 // machine has, and more threads than cores only wait for each other.
 int usableCores() {
+#ifdef __EMSCRIPTEN__
+    return 1;  // a web page's build has no threads
+#else
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+#endif
 }
 
 }  // namespace
