@@ -14,13 +14,17 @@ glimmer_test(desktop_test
                "a window on an X display (the machine's X server and player are x86-64 programs), and limits on the address space (the emulator's own needs fill them)"
 )
 target_include_directories(desktop_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
+# Window tests run each at a virtual X display of its own; Xvfb picks the free display number
+# itself, so tests that start together never share one.
+set(GLIMMER_XVFB_SESSION ${PROJECT_SOURCE_DIR}/tools/xvfb_session.py)
 add_dependencies(desktop_test glimmerparlor_standin)
 glimmer_child_program(_standin glimmerparlor_standin)
 target_compile_definitions(desktop_test PRIVATE
   GLIMMER_TEST_STANDIN="${_standin}"
   GLIMMER_TEST_ASSET_DIR="${GLIMMER_ASSET_DIR}"
+  GLIMMER_TEST_XVFB_SESSION="${GLIMMER_XVFB_SESSION}"
 )
-# A player at an X display (mouse, keys, hiding the window) for the window runs under xvfb-run.
+# A player at an X display (mouse, keys, hiding the window) for the window runs.
 if(NOT CMAKE_CROSSCOMPILING)
   find_package(X11)
 endif()
@@ -51,13 +55,13 @@ glimmer_test(desktop_window_test
 target_include_directories(desktop_window_test PRIVATE ${PROJECT_SOURCE_DIR}/desktop)
 
 # The same window tests on a virtual X display, where hiding the window and full screen go
-# through a real display server (only where xvfb-run is installed).
-find_program(GLIMMER_XVFB_RUN xvfb-run)
+# through a real display server (only where Xvfb is installed).
+find_program(GLIMMER_XVFB Xvfb)
 if(CMAKE_CROSSCOMPILING)
   glimmer_not_emulated(desktop_window_test_on_x11 "a window on an X display: the machine's X server is an x86-64 program")
-elseif(GLIMMER_XVFB_RUN)
+elseif(GLIMMER_XVFB)
   add_test(NAME desktop_window_test_on_x11
-    COMMAND ${GLIMMER_XVFB_RUN} -a -s "-screen 0 1024x1024x24"
+    COMMAND ${GLIMMER_XVFB_SESSION} --screen 1024x1024x24
             env SDL_VIDEODRIVER=x11 $<TARGET_FILE:desktop_window_test>)
 endif()
 

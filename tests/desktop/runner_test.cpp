@@ -963,7 +963,7 @@ TEST(GameRun, DressupTourDressesTheMadeUpCharacterFromEveryPanel) {
 
 // --- the window ---------------------------------------------------------------------------------
 
-// The window path end to end on a virtual X display (skipped where xvfb-run is missing): the
+// The window path end to end on a virtual X display (skipped where Xvfb is missing): the
 // script runs in real time in a real window, with whatever sound device the machine has.
 #ifdef GLIMMER_TEST_GAME
 // Whatever float a Java host may pass reaches the game, which keeps the ratio it had.
@@ -981,7 +981,7 @@ TEST(GameRun, TheHostsOddViewScalesAreIgnored) {
 }
 #endif
 
-bool hasXvfbRun() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+bool hasXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 std::string quoted(const std::string& word) { return "'" + word + "'"; }
 
@@ -1008,7 +1008,7 @@ ChildResult runOnX(const ScratchFolder& dir, const std::vector<std::string>& gam
     shell += "wait $game";
     // A dialog nobody answers would wait for ever: the session ends after two minutes at most.
     return desktoptest::runChild(
-        {"timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 " + screen + "x24", "sh", "-c", shell}, dir);
+        {"timeout", "120", GLIMMER_TEST_XVFB_SESSION, "--screen", screen + "x24", "sh", "-c", shell}, dir);
 }
 
 // The stand-in in a window, running script.txt of `dir` with its trace in trace.txt; `options`
@@ -1037,7 +1037,7 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& png) {
 }
 
 TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
-    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfb()) GTEST_SKIP() << "no Xvfb";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 1.2\ntap @Home.png\nscreenshot shot.png\ndump dump.json\n");
     const auto result = runOnX(dir, standinInWindow({"--log", "log.txt"}), kCloseTheCheck);
@@ -1054,7 +1054,7 @@ TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
 // A session played in a window (here by a script, in real time, with no seed given) and
 // recorded replays headless to the very same trace, line for line.
 TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
-    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfb()) GTEST_SKIP() << "no Xvfb";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt",
               "wait 1.2\ntap @Home.png\ndrag 100 100 333.5 400 0.2\ndown 1 5 5\n+ down 2 40.75 60\n"
@@ -1078,7 +1078,7 @@ TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
 // A window's diagnostics go to a file of its launch in the state folder, the last five launches'
 // kept; the terminal gets none of them. "--log -" keeps them on standard error.
 TEST(WindowRun, TheLogGoesToAFileOfTheLaunchAndTheTerminalStaysQuiet) {
-    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfb()) GTEST_SKIP() << "no Xvfb";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 0.1\n");
     const std::filesystem::path logs = dir.path() / "state" / "glimmerparlor";
@@ -1124,7 +1124,7 @@ std::vector<std::string> actions(std::initializer_list<std::vector<std::string>>
 class WindowOnAScreen : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WindowOnAScreen, FitsWithItsTitleBarInTheUsableArea) {
-    if (!hasXvfbRun() || !hasOpenbox()) GTEST_SKIP() << "no xvfb-run or openbox";
+    if (!hasXvfb() || !hasOpenbox()) GTEST_SKIP() << "no Xvfb or openbox";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 2\nscreenshot shot.png\nwait 0.5\n");
     const auto result = runOnX(dir, standinInWindow({}), {"sleep", "1000", "frame"}, GetParam(), true);
@@ -1149,7 +1149,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowOnAScreen, ::testing::Values("1920x1080"
 // lands where the frame's stretch of the design puts it (the middle of the screen, a quarter
 // down: 384, 768).
 TEST(WindowRun, InFullScreenTheFrameKeepsItsShapeAndTheBarsTakeNoTouch) {
-    if (!hasXvfbRun() || !hasOpenbox()) GTEST_SKIP() << "no xvfb-run or openbox";
+    if (!hasXvfb() || !hasOpenbox()) GTEST_SKIP() << "no Xvfb or openbox";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 3.5\nscreenshot shot.png\nwait 0.2\n");
     const auto result = runOnX(dir, standinInWindow({}),
@@ -1169,7 +1169,7 @@ TEST(WindowRun, InFullScreenTheFrameKeepsItsShapeAndTheBarsTakeNoTouch) {
 // pauses its music) and back, and the recording of it all replays headless to the same trace.
 // However fast the machine, what is recorded are the events, whichever frames they fell into.
 TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
-    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfb()) GTEST_SKIP() << "no Xvfb";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 100\n");  // the player closes the window before
     // Each step once the game has answered the one before.
@@ -1215,7 +1215,7 @@ std::vector<std::string> clickButton(int index, int count) {
 // wrong answer opens nothing, and the next ask has a new question. The trace has each ask, and
 // the session replays headless without the dialogs.
 TEST(WindowRun, AWebPageOpensOnlyOnTheGrownUpsRightAnswer) {
-    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfb()) GTEST_SKIP() << "no Xvfb";
     ScratchFolder dir;
     // The game asks twice; the player answers each question as it comes.
     writeFile(dir.path() / "script.txt", "wait 1.2\ntap @Home.png\nwait 0.5\ntap @Home.png\nwait 0.5\n");
@@ -1265,7 +1265,7 @@ TEST(WindowRun, AWebPageOpensOnlyOnTheGrownUpsRightAnswer) {
 // shows its own. "Stay" keeps the game on; "Leave" ends it, with the trace and the log a
 // headless replay of the recorded session gives.
 TEST(WindowRun, TheBackKeyOnTheTitleAsksBeforeTheGameEnds) {
-    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    if (!hasXvfb()) GTEST_SKIP() << "no Xvfb";
     ScratchFolder dir;
     // The title takes the back key once its buttons are in, and again a second after it.
     writeFile(dir.path() / "script.txt", "wait 4\nkey back\nwait 1.5\nkey back\nwait 30\n");

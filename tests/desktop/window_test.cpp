@@ -252,7 +252,7 @@ TEST_F(WindowInput, MinimisingAndRestoringAreBackgroundAndForeground) {
 }
 
 // The window's own calls, as the display server answers them (on a virtual X display in the
-// run under xvfb-run, on SDL's offscreen driver otherwise).
+// run under tools/xvfb_session.py, on SDL's offscreen driver otherwise).
 TEST_F(WindowInput, HidingTheWindowSendsTheGameToTheBackgroundAndShowingBringsItBack) {
     SDL_HideWindow(window->handle());
     ASSERT_TRUE(pumpUntil([&] { return !lifecycleSeen.empty(); }));
