@@ -307,6 +307,8 @@ private:
         recording_.reset();
         if (record_ && std::fclose(record_.release()) != 0) outputFailed("--record", options_.recordFile);
         engine::Director::getInstance()->reset();
+        // No worker is left reading or decoding once the run is over.
+        engine::TextureCache::shared().stopPreloading();
         engine::AudioEngine::shared().closeDevice();
         engine::photo::setRenderer({});
         engine::photo::setAlbum({});

@@ -1053,6 +1053,17 @@ TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
     EXPECT_EQ(Json::parse(readFile(dir.path() / "dump.json"))["scene"], "StandinHome");
 }
 
+// A window closed at once, while the art set is still being decoded ahead, ends with every
+// worker thread stopped and joined, none left reading.
+TEST(WindowRun, ClosingAtOnceLeavesNoWorkerRunning) {
+    if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 0\n");
+    const auto result = runOnX(dir, standinInWindow({}));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("load-ahead"), std::string::npos) << result.err;
+}
+
 // A session played in a window (here by a script, in real time, with no seed given) and
 // recorded replays headless to the very same trace, line for line.
 TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
