@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -60,6 +61,9 @@ using engine::TouchPhase;
 using engine::Vec2;
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr std::int64_t kStepNs = 1'000'000'000 / 60;  // a frame of real time, to the nanosecond below
+// A count of frames no run reaches: as many as the player plays.
+constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max() / 2;
 constexpr int kBadInput = 2;
 constexpr int kPlatformFailure = 1;
 // The trace line of the game asking its host for the exit pop-up, which a phone's host shows
@@ -166,7 +170,7 @@ public:
         }
         if (!options_.script) {
             // Without a script a window runs until it is closed; headless has nothing to do.
-            while (window_ && !closed_ && !outputFailure_) frame();
+            while (window_ && !closed_ && !outputFailure_) frames(kForever);
         }
         for (std::size_t i = 0; i < script.size(); ++i) {
             if (closed_ || outputFailure_) break;
@@ -332,7 +336,7 @@ private:
 
     // One frame of 1/60 s. In a window it waits until real time has a whole step for it, takes
     // the player's input that arrived meanwhile into this frame, and shows the picture unless
-    // the game is behind and the next step is due already.
+    // the game is behind and the next step is due already, or is in the background.
     void frame() {
         if (window_) {
             waitForStep();
@@ -346,7 +350,7 @@ private:
         ++frames_;
         if (window_) {
             stepClock_.advance(realNanoseconds());
-            if (!stepClock_.due()) window_->present(director->drawList(), designSize());
+            if (!stepClock_.due() && !background_) window_->present(director->drawList(), designSize());
             answerHostRequests();
         }
     }
@@ -397,8 +401,31 @@ private:
                 [this] { deliverBackKey(); }};
     }
 
+    // `n` frames; in a window in the background, as many at a time as it slept through.
     void frames(std::int64_t n) {
-        for (std::int64_t i = 0; i < n && !closed_; ++i) frame();
+        for (std::int64_t i = 0; i < n && !closed_;) i += window_ && background_ ? sleepInBackground(n - i) : (frame(), 1);
+    }
+
+    // A window in the background draws nothing and sleeps until an event comes or `most`
+    // frames of real time have passed, then runs the frames it slept through, undrawn: runner
+    // time, and the waits of a recording, go on as if they had been drawn. Returns how many
+    // frames ran (at most `most`, and 0 when the event came first).
+    std::int64_t sleepInBackground(std::int64_t most) {
+        int timeoutMs = -1;  // no end but an event
+        if (most < kForever) {
+            const std::int64_t untilNs = stepClock_.untilDueNs() + (most - 1) * kStepNs;
+            timeoutMs = static_cast<int>(std::min<std::int64_t>((untilNs + 999'999) / 1'000'000, 1 << 30));
+        }
+        SDL_WaitEventTimeout(nullptr, timeoutMs);
+        const std::int64_t due = std::min(most, stepClock_.takeAll(realNanoseconds()));
+        engine::Director* director = engine::Director::getInstance();
+        for (std::int64_t i = 0; i < due; ++i) {
+            director->mainLoop(kFrame);
+            ++frames_;
+            ++backgroundFrames_;
+        }
+        if (!window_->pumpEvents(lifecycle())) closed_ = true;
+        return due;
     }
 
     static std::int64_t realNanoseconds() {
@@ -421,6 +448,8 @@ private:
     void enterBackground() {
         if (background_) return;
         background_ = true;
+        backgroundFrames_ = 0;
+        presentedBefore_ = window_ ? window_->presented() : 0;
         if (recording_) recording_->background(frames_);
         engine::Application::getInstance()->applicationDidEnterBackground();
     }
@@ -428,6 +457,12 @@ private:
     void enterForeground() {
         if (!background_) return;
         background_ = false;
+        if (window_) {
+            engine::log("Back from the background after %llu frames, %llu of them drawn",
+                        static_cast<unsigned long long>(backgroundFrames_),
+                        static_cast<unsigned long long>(window_->presented() - presentedBefore_));
+            stepClock_.restart();  // the first frame back is drawn at once
+        }
         if (recording_) recording_->foreground(frames_);
         engine::Application::getInstance()->applicationWillEnterForeground();
     }
@@ -584,6 +619,8 @@ private:
     std::optional<std::string> outputFailure_;
     std::uint64_t frames_ = 0;
     bool background_ = false;
+    std::uint64_t backgroundFrames_ = 0;  // frames run since the window went to the background
+    std::uint64_t presentedBefore_ = 0;   // the window's presents when it went there
     bool closed_ = false;
     bool exitAsked_ = false;              // the game asked for the exit pop-up in this frame
     std::vector<std::string> askedUrls_;  // and for these web pages

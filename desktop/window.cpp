@@ -350,6 +350,7 @@ void Window::present(const engine::DrawList& list, engine::Size design) {
     }
     if (context_) SDL_GL_SwapWindow(window_);
     else renderer_->present();
+    ++presented_;
     renderer_->uploadAhead(engine::Renderer::kUploadAheadMilliseconds);
 }
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "desktop/child_process.h"
@@ -1169,13 +1170,13 @@ TEST(WindowRun, InFullScreenTheFrameKeepsItsShapeAndTheBarsTakeNoTouch) {
 
 // A person at the window: a click (on the home button, whose grown-up check they close), hiding
 // the window and showing it again, the Escape key. The hidden window sends the game to the
-// background (the stand-in pauses its music) and back, and the recording of it all replays
-// headless to the same trace.
+// background (the stand-in pauses its music) and back, drawing nothing while it is hidden yet
+// counting its frames, and the recording of it all replays headless to the same trace.
 TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 4\n");  // the window stays open for 4 s
-    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt"}),
+    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt", "--log", "log.txt"}),
                                {"sleep", "2000", "click", "384", "512", "in", "A question for a grown-up", "close",
                                 "in", "Glimmer Parlor", "sleep", "200", "hide", "sleep", "300", "show", "sleep",
                                 "200", "key", "Escape"});
@@ -1192,6 +1193,12 @@ TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     const auto pause = played.find(" music pause\n"), resume = played.find(" music resume\n");
     EXPECT_NE(pause, std::string::npos) << played;
     EXPECT_GT(resume, pause) << played;
+    const std::string log = readFile(dir.path() / "log.txt");
+    const std::regex back("Back from the background after ([0-9]+) frames, ([0-9]+) of them drawn\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, back)) << log;
+    EXPECT_GT(std::stoi(m[1]), 0) << log;
+    EXPECT_EQ(m[2], "0") << log;
 
     const HeadlessRun replay(kStandin, recording, replayOptions(recording));
     ASSERT_EQ(replay.status(), 0) << replay.err();
