@@ -285,9 +285,11 @@ private:
                 return kPlatformFailure;
             }
             frameSize = window_->frameSize();
-            // On failure the audio engine logs why and keeps its state: the game runs silent.
+            // The device opens on a worker, off the first frame's path (a failed open takes a
+            // tenth of a second to close again). On failure the audio engine logs why and keeps
+            // its state: the game runs silent.
             routeAlsaMessagesToTheLog();
-            engine::AudioEngine::shared().openDevice();
+            engine::AudioEngine::shared().openDeviceAhead();
         }
         engine::Director::getInstance()->setOpenGLView(engine::GLView::createWithFrame("glimmerparlor", frameSize));
         if (record_) {

@@ -50,10 +50,11 @@ public:
         if (worker_.joinable()) worker_.join();
     }
 
-    // Waits until `prepare` has run (at once when it has, or once stop() returned).
-    void waitUntilPrepared() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return prepared_; });
+    // Whether `prepare` has run (always true once stop() returned); what it made may then be
+    // read by the owner.
+    bool prepared() {
+        std::lock_guard lock(mutex_);
+        return prepared_;
     }
 
     // The result for `name` if the worker has it or is making it (then waits for it). A name

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 #ifdef __ANDROID__
 #include <android/log.h>
@@ -17,11 +18,18 @@ LogSink& sink() {
     return s;
 }
 
+// One line at a time reaches the sink, whatever thread logs (a library's messages from a worker).
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+
 // The tag of engine::log lines in Android's log.
 constexpr const char* kEngineTag = "GlimmerEngine";
 
 // Hands one line to the sink, or without one to standard error.
 void emit(std::string_view line) {
+    std::lock_guard lock(sinkMutex());
     if (sink()) {
         sink()(line);
     } else {
@@ -91,13 +99,21 @@ void platformLog(LogPriority priority, const char* tag, const char* format, ...)
     emit(line);
 }
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void setLogSink(LogSink s) {
+    std::lock_guard lock(sinkMutex());
+    sink() = std::move(s);
+}
 
-LogCapture::LogCapture() : previous_(sink()) {
+LogCapture::LogCapture() {
+    std::lock_guard lock(sinkMutex());
+    previous_ = sink();
     sink() = [this](std::string_view line) { lines_.emplace_back(line); };
 }
 
-LogCapture::~LogCapture() { sink() = std::move(previous_); }
+LogCapture::~LogCapture() {
+    std::lock_guard lock(sinkMutex());
+    sink() = std::move(previous_);
+}
 
 int LogCapture::count(std::string_view line) const {
     return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));
