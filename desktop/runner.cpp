@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -352,9 +353,21 @@ private:
         ++frames_;
         if (window_) {
             stepClock_.advance(realNanoseconds());
-            if (!stepClock_.due() && !background_) window_->present(director->drawList(), designSize());
+            if (!stepClock_.due() && !background_) {
+                window_->present(director->drawList(), designSize());
+                if (window_->presented() == 1) logFirstFrameShown();
+            }
             answerHostRequests();
         }
+    }
+
+    // When the window first showed a frame, on the clock start-up is measured by (the bench
+    // compares it with the time it started the process).
+    static void logFirstFrameShown() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        engine::log("The first frame was shown at %lld.%06ld s of the monotonic clock", static_cast<long long>(now.tv_sec),
+                    now.tv_nsec / 1000);
     }
 
     // What the game asked of its host in the frame just run and a desktop answers with a dialog

@@ -1294,10 +1294,12 @@ TEST(WindowRun, TheBackKeyOnTheTitleAsksBeforeTheGameEnds) {
     ASSERT_EQ(replay.status(), 0) << replay.err();
     EXPECT_EQ(linesOf(replay.trace()), linesOf(played));
     // The same log but for the window's own lines about the sound device (there is none here),
-    // which a headless run never opens.
+    // which a headless run never opens, and about the frames it showed.
     std::string windowLog;
     for (const std::string& line : linesOf(readFile(dir.path() / "log.txt")))
-        if (!line.starts_with("No sound device: ") && !line.starts_with("ALSA lib ")) windowLog += line + "\n";
+        if (!line.starts_with("No sound device: ") && !line.starts_with("ALSA lib ") &&
+            !line.starts_with("The first frame was shown at "))
+            windowLog += line + "\n";
     EXPECT_EQ(replay.file("log.txt"), windowLog);
 }
 #endif
