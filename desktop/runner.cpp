@@ -159,9 +159,10 @@ struct LogOutput {
 
 class Runner {
 public:
-    Runner(const Options& options, LogOutput log, File trace, File record)
+    Runner(const Options& options, LogOutput log, File trace, File record, File frameTimes)
         : options_(options), log_(std::move(log.file)), logWhat_(std::move(log.what)), logPath_(std::move(log.path)),
-          echoWarnings_(log.echoWarnings), trace_(std::move(trace)), record_(std::move(record)) {}
+          echoWarnings_(log.echoWarnings), trace_(std::move(trace)), record_(std::move(record)),
+          frameTimes_(std::move(frameTimes)) {}
 
     int run(const std::vector<Command>& script) {
         const int launched = launch();
@@ -324,6 +325,8 @@ private:
         engine::trace::setSink({});
         engine::setLogSink({});
         if (trace_ && std::fclose(trace_.release()) != 0) outputFailed("--trace", options_.traceFile);
+        if (frameTimes_ && std::fclose(frameTimes_.release()) != 0)
+            outputFailed("--frame-times", options_.frameTimesFile);
         if (log_ && std::fclose(log_.release()) != 0) outputFailed(logWhat_.c_str(), logPath_);
     }
 
@@ -348,17 +351,28 @@ private:
                 return;
             }
         }
+        const std::int64_t start = realNanoseconds();
+        const double at = time();
         engine::Director* director = engine::Director::getInstance();
         director->mainLoop(kFrame);
         ++frames_;
+        bool drawn = false;
         if (window_) {
             stepClock_.advance(realNanoseconds());
             if (!stepClock_.due() && !background_) {
                 window_->present(director->drawList(), designSize());
+                drawn = true;
                 if (window_->presented() == 1) logFirstFrameShown();
             }
-            answerHostRequests();
         }
+        if (frameTimes_) writeFrameTime(at, static_cast<double>(realNanoseconds() - start) / 1e6, drawn);
+        if (window_) answerHostRequests();
+    }
+
+    // One line of --frame-times: "t=0.017 3.412 ms drawn" (or "undrawn").
+    void writeFrameTime(double at, double milliseconds, bool drawn) {
+        if (std::fprintf(frameTimes_.get(), "t=%.3f %.3f ms %s\n", at, milliseconds, drawn ? "drawn" : "undrawn") < 0)
+            outputFailed("--frame-times", options_.frameTimesFile);
     }
 
     // When the window first showed a frame, on the clock start-up is measured by (the bench
@@ -435,9 +449,12 @@ private:
         const std::int64_t due = std::min(most, stepClock_.takeAll(realNanoseconds()));
         engine::Director* director = engine::Director::getInstance();
         for (std::int64_t i = 0; i < due; ++i) {
+            const double at = time();
+            const std::int64_t start = realNanoseconds();
             director->mainLoop(kFrame);
             ++frames_;
             ++backgroundFrames_;
+            if (frameTimes_) writeFrameTime(at, static_cast<double>(realNanoseconds() - start) / 1e6, false);
         }
         if (!window_->pumpEvents(lifecycle())) closed_ = true;
         return due;
@@ -627,6 +644,7 @@ private:
     bool echoWarnings_;
     File trace_;
     File record_;
+    File frameTimes_;
     std::optional<Recording> recording_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<engine::Renderer> offscreen_;
@@ -732,7 +750,12 @@ int runMain(int argc, char** argv) {
         complain("glimmerparlor: " + error);
         return kBadInput;
     }
-    return Runner(o, std::move(log), std::move(trace), std::move(record)).run(script);
+    File frameTimes;
+    if (o.frameTimesFile && !(frameTimes = openForWriting(*o.frameTimesFile, "--frame-times", error))) {
+        complain("glimmerparlor: " + error);
+        return kBadInput;
+    }
+    return Runner(o, std::move(log), std::move(trace), std::move(record), std::move(frameTimes)).run(script);
 }
 
 }  // namespace desktop

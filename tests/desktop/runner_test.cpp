@@ -1176,7 +1176,8 @@ TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     if (!hasXvfbRun()) GTEST_SKIP() << "no xvfb-run";
     ScratchFolder dir;
     writeFile(dir.path() / "script.txt", "wait 4\n");  // the window stays open for 4 s
-    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt", "--log", "log.txt"}),
+    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt", "--log", "log.txt", "--frame-times",
+                                                     "frames.txt"}),
                                {"sleep", "2000", "click", "384", "512", "in", "A question for a grown-up", "close",
                                 "in", "Glimmer Parlor", "sleep", "200", "hide", "sleep", "300", "show", "sleep",
                                 "200", "key", "Escape"});
@@ -1199,6 +1200,25 @@ TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     ASSERT_TRUE(std::regex_search(log, m, back)) << log;
     EXPECT_GT(std::stoi(m[1]), 0) << log;
     EXPECT_EQ(m[2], "0") << log;
+    // Every frame has its line, one frame apart; none is drawn from the pause to the resume, and
+    // the first frame back is.
+    const std::vector<TraceLine> events = parseTrace(played);
+    const auto frameOf = [&](const std::string& event) {
+        const auto it = std::find_if(events.begin(), events.end(), [&](const TraceLine& l) { return l.event == event; });
+        return it == events.end() ? -1 : static_cast<int>(it->frame);
+    };
+    const int paused = frameOf("music pause"), resumed = frameOf("music resume");
+    const std::vector<std::string> frames = linesOf(readFile(dir.path() / "frames.txt"));
+    ASSERT_GT(static_cast<int>(frames.size()), resumed);
+    for (int f = 0; f < static_cast<int>(frames.size()); ++f) {
+        const std::string& line = frames[static_cast<std::size_t>(f)];
+        ASSERT_EQ(std::lround(std::stod(line.substr(2)) * 60), f) << line;
+        if (f >= paused && f < resumed) {
+            EXPECT_TRUE(line.ends_with(" undrawn")) << line;
+        } else if (f == resumed) {
+            EXPECT_TRUE(line.ends_with(" drawn")) << line;
+        }
+    }
 
     const HeadlessRun replay(kStandin, recording, replayOptions(recording));
     ASSERT_EQ(replay.status(), 0) << replay.err();
