@@ -460,6 +460,14 @@ private:
         return due;
     }
 
+    // The processor time the process has used, every thread's, in milliseconds.
+    static double processorMilliseconds() {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+        return ms(usage.ru_utime) + ms(usage.ru_stime);
+    }
+
     static std::int64_t realNanoseconds() {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
@@ -482,6 +490,7 @@ private:
         background_ = true;
         backgroundFrames_ = 0;
         presentedBefore_ = window_ ? window_->presented() : 0;
+        processorBefore_ = processorMilliseconds();
         if (recording_) recording_->background(frames_);
         engine::Application::getInstance()->applicationDidEnterBackground();
     }
@@ -490,9 +499,10 @@ private:
         if (!background_) return;
         background_ = false;
         if (window_) {
-            engine::log("Back from the background after %llu frames, %llu of them drawn",
+            engine::log("Back from the background after %llu frames, %llu of them drawn, %.1f ms of processor time",
                         static_cast<unsigned long long>(backgroundFrames_),
-                        static_cast<unsigned long long>(window_->presented() - presentedBefore_));
+                        static_cast<unsigned long long>(window_->presented() - presentedBefore_),
+                        processorMilliseconds() - processorBefore_);
             stepClock_.restart();  // the first frame back is drawn at once
         }
         if (recording_) recording_->foreground(frames_);
@@ -654,6 +664,7 @@ private:
     bool background_ = false;
     std::uint64_t backgroundFrames_ = 0;  // frames run since the window went to the background
     std::uint64_t presentedBefore_ = 0;   // the window's presents when it went there
+    double processorBefore_ = 0;          // and the processor time used by then
     bool closed_ = false;
     bool exitAsked_ = false;              // the game asked for the exit pop-up in this frame
     std::vector<std::string> askedUrls_;  // and for these web pages

@@ -1195,7 +1195,8 @@ TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     EXPECT_NE(pause, std::string::npos) << played;
     EXPECT_GT(resume, pause) << played;
     const std::string log = readFile(dir.path() / "log.txt");
-    const std::regex back("Back from the background after ([0-9]+) frames, ([0-9]+) of them drawn\n");
+    const std::regex back("Back from the background after ([0-9]+) frames, ([0-9]+) of them drawn, [0-9.]+ ms of "
+                          "processor time\n");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(log, m, back)) << log;
     EXPECT_GT(std::stoi(m[1]), 0) << log;

@@ -133,9 +133,10 @@ public:
     // ("software", "opengl", ...); empty once the device was abandoned.
     std::string name() const;
 
-    // Diagnostics (tests, benchmarks): draw calls the last render made on the device, and
-    // device textures currently kept.
+    // Diagnostics (tests, benchmarks): draw calls the last render made on the device, the
+    // quads it gave them (those left after culling), and device textures currently kept.
     int lastBatchCount() const;
+    std::size_t lastQuadCount() const;
     std::size_t deviceTextureCount() const;
 
 private:

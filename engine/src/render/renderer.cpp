@@ -135,6 +135,7 @@ struct Renderer::Impl {
     DeviceTextureId white = 0;
     std::uint64_t renders = 0;
     int batches = 0;
+    std::size_t quadsDrawn = 0;
     // Quads are cut to what of their picture can show, unless the device copies upright quads
     // as blits of whole texels (see Device::trimsQuads).
     bool trimsQuads = false;
@@ -326,6 +327,7 @@ struct Renderer::Impl {
                 return;
             }
             ++batches;
+            quadsDrawn += count;
         }
     }
 };
@@ -399,6 +401,7 @@ void Renderer::render(const DrawList& list, Size designSize) {
     Impl& m = *impl_;
     ++m.renders;
     m.batches = 0;
+    m.quadsDrawn = 0;
     if (!m.live()) return;
     m.device->activate();
     m.device->clear();
@@ -495,6 +498,7 @@ bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {
 std::string Renderer::name() const { return impl_->device ? impl_->device->name() : ""; }
 
 int Renderer::lastBatchCount() const { return impl_->batches; }
+std::size_t Renderer::lastQuadCount() const { return impl_->quadsDrawn; }
 
 std::size_t Renderer::deviceTextureCount() const { return impl_->textures.size(); }
 
