@@ -12,8 +12,10 @@
 // The rows:
 //   1  the engine's work in a frame (input, actions, timers, particles, the draw list; nothing
 //      rasterised), as a share of a 1/60 s frame
-//   2  the screen's frame rasterised by our renderer, against the bare backend: the same quads
-//      handed straight to SDL_RenderGeometry, every picture blended, on the same GL driver
+//   2  the screen's frame rasterised by our renderer on SDL's GL renderer against that renderer
+//      given the very geometry and states ours gave it, straight through SDL_RenderGeometry;
+//      beside it the naive bare side (every command, uncut, blended and filtered) against our
+//      OpenGL ES 2 renderer, on the same GL driver
 //   3  the peer scene (peer_scene.h) drawn by our engine against SFML, in windows of one X server
 //   4  SDL_RenderGeometry calls of the screen's frame against the quads in it
 //   5  the worst frame of a screen's first visit, with nothing decoded or on the device at
@@ -153,7 +155,7 @@ double median(std::vector<double> v) {
 double minimum(const std::vector<double>& v) { return v.empty() ? NAN : *std::min_element(v.begin(), v.end()); }
 
 std::string format(const char* f, auto... args) {
-    char buffer[256];
+    char buffer[1024];
     std::snprintf(buffer, sizeof buffer, f, args...);
     return buffer;
 }
@@ -329,26 +331,19 @@ private:
 
 // The draw list of a frame as SDL vertices in pixels, one SDL_RenderGeometry call per run of
 // commands sharing picture, blending and clip, every picture blended, drawn into a render
-// target of its own renderer on the same driver. Everything is prepared before timing.
+// target of its own renderer on the same driver (the naive side); or the very geometry and
+// states our renderer gave its device, culled, cut, blended and sampled as it chose (the
+// same-geometry side). Everything is prepared before timing.
 class BareBackend {
 public:
     static std::unique_ptr<BareBackend> create(const DrawList& list, Size design, std::string& error) {
-        std::unique_ptr<BareBackend> b(new BareBackend());
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        b->window_ = SDL_CreateWindow("bare", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        int index = -1;
-        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) index = i;
-        }
-        if (b->window_) b->renderer_ = SDL_CreateRenderer(b->window_, index, SDL_RENDERER_TARGETTEXTURE);
-        if (b->renderer_)
-            b->target_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
-        if (!b->target_ || SDL_SetRenderTarget(b->renderer_, b->target_) != 0) {
-            error = SDL_GetError();
-            return nullptr;
-        }
-        b->build(list, design);
+        std::unique_ptr<BareBackend> b = open(error);
+        if (b) b->build(list, design);
+        return b;
+    }
+    static std::unique_ptr<BareBackend> createSameAs(const std::vector<DrawnBatch>& drawn, std::string& error) {
+        std::unique_ptr<BareBackend> b = open(error);
+        if (b) b->build(drawn);
         return b;
     }
     ~BareBackend() {
@@ -366,6 +361,9 @@ public:
         for (const Batch& b : batches_) {
             SDL_RenderSetClipRect(renderer_, b.clip ? &*b.clip : nullptr);
             SDL_SetTextureBlendMode(b.texture, b.blend);
+            // Sampling changes only when it must, as ours changes it: SDL sends it at once.
+            if (SDL_ScaleMode now; SDL_GetTextureScaleMode(b.texture, &now) == 0 && now != b.scale)
+                SDL_SetTextureScaleMode(b.texture, b.scale);
             SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
                                b.indices.data(), static_cast<int>(b.indices.size()));
         }
@@ -381,7 +379,28 @@ private:
         std::optional<SDL_Rect> clip;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
     };
+
+    // A hidden window's GL renderer drawing into a target of the frame's size.
+    static std::unique_ptr<BareBackend> open(std::string& error) {
+        std::unique_ptr<BareBackend> b(new BareBackend());
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        b->window_ = SDL_CreateWindow("bare", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        int index = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) index = i;
+        }
+        if (b->window_) b->renderer_ = SDL_CreateRenderer(b->window_, index, SDL_RENDERER_TARGETTEXTURE);
+        if (b->renderer_)
+            b->target_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        if (!b->target_ || SDL_SetRenderTarget(b->renderer_, b->target_) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        return b;
+    }
 
     SDL_Texture* textureOf(const Texture* picture) {
         static const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -400,7 +419,7 @@ private:
         for (const DrawCommand& c : list.commands()) {
             if (!last || c.texture != last->texture || c.blend != last->blend || c.clip != last->clip) {
                 Batch b{textureOf(c.texture), c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
-                        std::nullopt, {}, {}};
+                        std::nullopt, {}, {}, SDL_ScaleModeLinear};
                 if (c.clip) {
                     const Rect& r = *c.clip;
                     b.clip = SDL_Rect{static_cast<int>(std::lround(r.minX() * sx)),
@@ -414,12 +433,31 @@ private:
             Batch& b = batches_.back();
             for (std::uint32_t i = 0; i < c.vertexCount / 4 * 4; ++i) {
                 const Vertex& v = list.vertices()[c.firstVertex + i];
-                if (i % 4 == 0)
-                    for (int k : {0, 1, 2, 2, 1, 3}) b.indices.push_back(static_cast<int>(b.vertices.size()) + k);
-                b.vertices.push_back({{v.position.x * sx, (design.height - v.position.y) * sy},
-                                      {v.r, v.g, v.b, v.a},
-                                      {v.u, v.v}});
+                addCorner(b, i, {{v.position.x * sx, (design.height - v.position.y) * sy}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
             }
+        }
+    }
+
+    // Corner `i` of a batch's quads (four a quad, the first of each bringing its two triangles).
+    static void addCorner(Batch& b, std::size_t i, const SDL_Vertex& v) {
+        if (i % 4 == 0)
+            for (int k : {0, 1, 2, 2, 1, 3}) b.indices.push_back(static_cast<int>(b.vertices.size()) + k);
+        b.vertices.push_back(v);
+    }
+
+    void build(const std::vector<DrawnBatch>& drawn) {
+        for (const DrawnBatch& d : drawn) {
+            Batch b{textureOf(d.picture),
+                    d.blend == DrawnBatch::Blend::None     ? SDL_BLENDMODE_NONE
+                    : d.blend == DrawnBatch::Blend::Normal ? SDL_BLENDMODE_BLEND
+                                                           : SDL_BLENDMODE_ADD,
+                    std::nullopt, {}, {}, d.filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest};
+            if (d.clipped) b.clip = SDL_Rect{d.clipX, d.clipY, d.clipWidth, d.clipHeight};
+            for (std::size_t i = 0; i < d.corners.size() / 4 * 4; ++i) {
+                const DrawnBatch::Corner& v = d.corners[i];
+                addCorner(b, i, {{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
+            }
+            batches_.push_back(std::move(b));
         }
     }
 
@@ -486,9 +524,41 @@ void fullFrame(const Settings& s, Game& game, const Screen& screen) {
     bareSide();
     SideBySide sides;
     sides.run(s.rounds, oursSide, bareSide);
-    addRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, format("x%.3f", median(sides.ratios)),
-             format("min x%.3f; ours %.2f ms, bare %.2f ms a frame; %d rounds x %d frames", minimum(sides.ratios),
-                    median(sides.first), median(sides.second), s.rounds, s.roundFrames));
+    // Like with like: our renderer on SDL's GL renderer against the same SDL renderer given the
+    // very geometry and states ours gave it.
+    std::unique_ptr<Renderer> oursOnSdl = Renderer::createOffscreen(kWidth, kHeight, "sdl-opengl");
+    if (!oursOnSdl || oursOnSdl->name() != "opengl")
+        return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, "no SDL GL renderer");
+    oursOnSdl->keepDrawnBatches(true);
+    oursOnSdl->render(list, design);
+    oursOnSdl->keepDrawnBatches(false);
+    std::unique_ptr<BareBackend> same = BareBackend::createSameAs(oursOnSdl->lastDrawnBatches(), error);
+    if (!same) return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, "no bare renderer: " + error);
+    const auto oursOnSdlSide = [&] {
+        std::vector<double> t;
+        for (int f = 0; f < s.roundFrames; ++f)
+            t.push_back(millisecondsOf([&] {
+                oursOnSdl->render(list, design);
+                oursOnSdl->finish();
+            }));
+        return t;
+    };
+    const auto sameSide = [&] {
+        std::vector<double> t;
+        for (int f = 0; f < s.roundFrames; ++f) t.push_back(millisecondsOf([&] { same->drawFrame(); }));
+        return t;
+    };
+    oursOnSdlSide();
+    sameSide();
+    SideBySide like;
+    like.run(s.rounds * 3, oursOnSdlSide, sameSide);
+    addRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, format("x%.3f", median(like.ratios)),
+           format("same geometry and states, both on SDL's GL renderer: min x%.3f, ours %.2f ms, bare %.2f ms, "
+                  "%d rounds; naive bare (every command, uncut, blended, filtered) against our ES 2 renderer: "
+                  "x%.3f (min x%.3f; ours %.2f ms, bare %.2f ms, %d rounds); %d frames a round",
+                  minimum(like.ratios), median(like.first), median(like.second), s.rounds * 3,
+                  median(sides.ratios), minimum(sides.ratios), median(sides.first), median(sides.second), s.rounds,
+                  s.roundFrames));
     std::size_t quads = 0;
     for (const DrawCommand& c : list.commands()) quads += c.vertexCount / 4;
     addRow(4, "draw calls / quads drawn / quads listed", screen.name,

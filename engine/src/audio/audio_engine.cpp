@@ -354,6 +354,9 @@ struct AudioEngine::Impl {
             },
             [this] {
                 opened = openMixer();
+                // SDL keeps thread data (its error text) that it frees only for threads of its
+                // own: this one lets go of it, as it calls SDL no more.
+                SDL_TLSCleanup();
                 if (std::string unused; opened.ok) audio::loadDecoder(unused);
             });
     }
