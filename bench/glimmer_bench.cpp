@@ -506,20 +506,23 @@ void fullFrame(const Settings& s, Game& game, const Screen& screen) {
     std::unique_ptr<Renderer> ours = Renderer::createOffscreen(kWidth, kHeight, "opengl");
     if (!bare || !ours || ours->name() != "gles2")
         return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, "no GL renderer: " + error);
-    const auto oursSide = [&] {
+    // A round's frames of our renderer `r`, and of a bare backend `b`.
+    const auto oursFrames = [&](Renderer& r) {
         std::vector<double> t;
         for (int f = 0; f < s.roundFrames; ++f)
             t.push_back(millisecondsOf([&] {
-                ours->render(list, design);
-                ours->finish();
+                r.render(list, design);
+                r.finish();
             }));
         return t;
     };
-    const auto bareSide = [&] {
+    const auto bareFrames = [&](BareBackend& b) {
         std::vector<double> t;
-        for (int f = 0; f < s.roundFrames; ++f) t.push_back(millisecondsOf([&] { bare->drawFrame(); }));
+        for (int f = 0; f < s.roundFrames; ++f) t.push_back(millisecondsOf([&] { b.drawFrame(); }));
         return t;
     };
+    const auto oursSide = [&] { return oursFrames(*ours); };
+    const auto bareSide = [&] { return bareFrames(*bare); };
     oursSide();  // pictures go up to the device
     bareSide();
     SideBySide sides;
@@ -534,20 +537,8 @@ void fullFrame(const Settings& s, Game& game, const Screen& screen) {
     oursOnSdl->keepDrawnBatches(false);
     std::unique_ptr<BareBackend> same = BareBackend::createSameAs(oursOnSdl->lastDrawnBatches(), error);
     if (!same) return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, "no bare renderer: " + error);
-    const auto oursOnSdlSide = [&] {
-        std::vector<double> t;
-        for (int f = 0; f < s.roundFrames; ++f)
-            t.push_back(millisecondsOf([&] {
-                oursOnSdl->render(list, design);
-                oursOnSdl->finish();
-            }));
-        return t;
-    };
-    const auto sameSide = [&] {
-        std::vector<double> t;
-        for (int f = 0; f < s.roundFrames; ++f) t.push_back(millisecondsOf([&] { same->drawFrame(); }));
-        return t;
-    };
+    const auto oursOnSdlSide = [&] { return oursFrames(*oursOnSdl); };
+    const auto sameSide = [&] { return bareFrames(*same); };
     oursOnSdlSide();
     sameSide();
     SideBySide like;
