@@ -172,7 +172,10 @@ public:
         }
         if (!options_.script) {
             // Without a script a window runs until it is closed; headless has nothing to do.
-            while (window_ && !closed_ && !outputFailure_) frames(kForever);
+            while (window_ && !closed_ && !outputFailure_) {
+                if (background_) sleepInBackground(kForever);
+                else frame();
+            }
         }
         for (std::size_t i = 0; i < script.size(); ++i) {
             if (closed_ || outputFailure_) break;

@@ -357,7 +357,9 @@ struct AudioEngine::Impl {
                 // SDL keeps thread data (its error text) that it frees only for threads of its
                 // own: this one lets go of it, as it calls SDL no more.
                 SDL_TLSCleanup();
-                if (std::string unused; opened.ok) audio::loadDecoder(unused);
+                // Without a device too: the engine then test-decodes what the game plays.
+                std::string unused;
+                audio::loadDecoder(unused);
             });
     }
 
