@@ -12,8 +12,10 @@
 // The rows:
 //   1  the engine's work in a frame (input, actions, timers, particles, the draw list; nothing
 //      rasterised), as a share of a 1/60 s frame
-//   2  the screen's frame rasterised by our renderer, against the bare backend: the same quads
-//      handed straight to SDL_RenderGeometry, every picture blended, on the same GL driver
+//   2  the screen's frame rasterised by our renderer on SDL's GL renderer against that renderer
+//      given the very geometry and states ours gave it, straight through SDL_RenderGeometry;
+//      beside it the naive bare side (every command, uncut, blended and filtered) against our
+//      OpenGL ES 2 renderer, on the same GL driver
 //   3  the peer scene (peer_scene.h) drawn by our engine against SFML, in windows of one X server
 //   4  SDL_RenderGeometry calls of the screen's frame against the quads in it
 //   5  the worst frame of a screen's first visit, with nothing decoded or on the device at
@@ -26,7 +28,17 @@
 //   9  the runner's peak resident memory over a tour, and its growth over round trips
 //  10  the screen's frame drawn by our OpenGL ES 2 renderer (an ES 2 context of SDL's, into a
 //      framebuffer object) against SDL's GL renderer (into its render target), same frames
+// The window's rows run the glimmerparlor executable in a window of the bench's X server, a fresh
+// process each time, with SDL's dummy sound device (one that opens), as a player pays:
+//  11  start-up: from exec to the return of the first present after the window is mapped
+//  12  the worst frame of a screen's first visit, from the frame that builds it to the busiest
+//      state (the process loads its GL library and decoders as it goes, as a player's does)
+//  13  processor time per second of play on a screen, and in the background (window hidden)
+//  14  over a window tour, the frames in which a sound first plays against the median frame of
+//      their screen (each screen's first frame left out)
+//   6  is also measured as a tester pays it: the runner headless with and without screenshots
 #include <SDL.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,10 +137,13 @@ struct Settings {
     int rateRuns = 5;         // row 8, over `rateSeconds` of game time
     int rateSeconds = 3000;
     int trips = 100;          // row 9
+    int windowLaunches = 3;   // rows 11 to 13: fresh window processes per screen
+    double tourSeconds = 160;  // row 14: the window tour, as far as the spa's first sparkle
 };
 // Fewer samples of every row: a smoke run of seconds.
 constexpr Settings kQuick{.launches = 3, .busyFrames = 30, .rounds = 2, .roundFrames = 4, .coldLaunches = 2,
-                          .startups = 3, .rateRuns = 1, .rateSeconds = 600, .trips = 10};
+                          .startups = 3, .rateRuns = 1, .rateSeconds = 600, .trips = 10, .windowLaunches = 1,
+                          .tourSeconds = 40};
 
 // --- numbers -----------------------------------------------------------------------------------
 
@@ -142,7 +157,7 @@ double median(std::vector<double> v) {
 double minimum(const std::vector<double>& v) { return v.empty() ? NAN : *std::min_element(v.begin(), v.end()); }
 
 [[gnu::format(printf, 1, 2)]] std::string format(const char* f, ...) {
-    char buffer[256];
+    char buffer[1024];
     va_list args;
     va_start(args, f);
     std::vsnprintf(buffer, sizeof buffer, f, args);
@@ -280,26 +295,19 @@ private:
 
 // The draw list of a frame as SDL vertices in pixels, one SDL_RenderGeometry call per run of
 // commands sharing picture, blending and clip, every picture blended, drawn into a render
-// target of its own renderer on the same driver. Everything is prepared before timing.
+// target of its own renderer on the same driver (the naive side); or the very geometry and
+// states our renderer gave its device, culled, cut, blended and sampled as it chose (the
+// same-geometry side). Everything is prepared before timing.
 class BareBackend {
 public:
     static std::unique_ptr<BareBackend> create(const DrawList& list, Size design, std::string& error) {
-        std::unique_ptr<BareBackend> b(new BareBackend());
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        b->window_ = SDL_CreateWindow("bare", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        int index = -1;
-        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) index = i;
-        }
-        if (b->window_) b->renderer_ = SDL_CreateRenderer(b->window_, index, SDL_RENDERER_TARGETTEXTURE);
-        if (b->renderer_)
-            b->target_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
-        if (!b->target_ || SDL_SetRenderTarget(b->renderer_, b->target_) != 0) {
-            error = SDL_GetError();
-            return nullptr;
-        }
-        b->build(list, design);
+        std::unique_ptr<BareBackend> b = open(error);
+        if (b) b->build(list, design);
+        return b;
+    }
+    static std::unique_ptr<BareBackend> createSameAs(const std::vector<DrawnBatch>& drawn, std::string& error) {
+        std::unique_ptr<BareBackend> b = open(error);
+        if (b) b->build(drawn);
         return b;
     }
     ~BareBackend() {
@@ -317,6 +325,9 @@ public:
         for (const Batch& b : batches_) {
             SDL_RenderSetClipRect(renderer_, b.clip ? &*b.clip : nullptr);
             SDL_SetTextureBlendMode(b.texture, b.blend);
+            // Sampling changes only when it must, as ours changes it: SDL sends it at once.
+            if (SDL_ScaleMode now; SDL_GetTextureScaleMode(b.texture, &now) == 0 && now != b.scale)
+                SDL_SetTextureScaleMode(b.texture, b.scale);
             SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
                                b.indices.data(), static_cast<int>(b.indices.size()));
         }
@@ -332,7 +343,28 @@ private:
         std::optional<SDL_Rect> clip;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
     };
+
+    // A hidden window's GL renderer drawing into a target of the frame's size.
+    static std::unique_ptr<BareBackend> open(std::string& error) {
+        std::unique_ptr<BareBackend> b(new BareBackend());
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        b->window_ = SDL_CreateWindow("bare", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        int index = -1;
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengl") == 0) index = i;
+        }
+        if (b->window_) b->renderer_ = SDL_CreateRenderer(b->window_, index, SDL_RENDERER_TARGETTEXTURE);
+        if (b->renderer_)
+            b->target_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+        if (!b->target_ || SDL_SetRenderTarget(b->renderer_, b->target_) != 0) {
+            error = SDL_GetError();
+            return nullptr;
+        }
+        return b;
+    }
 
     SDL_Texture* textureOf(const Texture* picture) {
         static const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -351,7 +383,7 @@ private:
         for (const DrawCommand& c : list.commands()) {
             if (!last || c.texture != last->texture || c.blend != last->blend || c.clip != last->clip) {
                 Batch b{textureOf(c.texture), c.blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
-                        std::nullopt, {}, {}};
+                        std::nullopt, {}, {}, SDL_ScaleModeLinear};
                 if (c.clip) {
                     const Rect& r = *c.clip;
                     b.clip = SDL_Rect{static_cast<int>(std::lround(r.minX() * sx)),
@@ -365,12 +397,31 @@ private:
             Batch& b = batches_.back();
             for (std::uint32_t i = 0; i < c.vertexCount / 4 * 4; ++i) {
                 const Vertex& v = list.vertices()[c.firstVertex + i];
-                if (i % 4 == 0)
-                    for (int k : {0, 1, 2, 2, 1, 3}) b.indices.push_back(static_cast<int>(b.vertices.size()) + k);
-                b.vertices.push_back({{v.position.x * sx, (design.height - v.position.y) * sy},
-                                      {v.r, v.g, v.b, v.a},
-                                      {v.u, v.v}});
+                addCorner(b, i, {{v.position.x * sx, (design.height - v.position.y) * sy}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
             }
+        }
+    }
+
+    // Corner `i` of a batch's quads (four a quad, the first of each bringing its two triangles).
+    static void addCorner(Batch& b, std::size_t i, const SDL_Vertex& v) {
+        if (i % 4 == 0)
+            for (int k : {0, 1, 2, 2, 1, 3}) b.indices.push_back(static_cast<int>(b.vertices.size()) + k);
+        b.vertices.push_back(v);
+    }
+
+    void build(const std::vector<DrawnBatch>& drawn) {
+        for (const DrawnBatch& d : drawn) {
+            Batch b{textureOf(d.picture),
+                    d.blend == DrawnBatch::Blend::None     ? SDL_BLENDMODE_NONE
+                    : d.blend == DrawnBatch::Blend::Normal ? SDL_BLENDMODE_BLEND
+                                                           : SDL_BLENDMODE_ADD,
+                    std::nullopt, {}, {}, d.filtered ? SDL_ScaleModeLinear : SDL_ScaleModeNearest};
+            if (d.clipped) b.clip = SDL_Rect{d.clipX, d.clipY, d.clipWidth, d.clipHeight};
+            for (std::size_t i = 0; i < d.corners.size() / 4 * 4; ++i) {
+                const DrawnBatch::Corner& v = d.corners[i];
+                addCorner(b, i, {{v.x, v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
+            }
+            batches_.push_back(std::move(b));
         }
     }
 
@@ -419,31 +470,55 @@ void fullFrame(const Settings& s, Game& game, const Screen& screen) {
     std::unique_ptr<Renderer> ours = Renderer::createOffscreen(kWidth, kHeight, "opengl");
     if (!bare || !ours || ours->name() != "gles2")
         return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, "no GL renderer: " + error);
-    const auto oursSide = [&] {
+    // A round's frames of our renderer `r`, and of a bare backend `b`.
+    const auto oursFrames = [&](Renderer& r) {
         std::vector<double> t;
         for (int f = 0; f < s.roundFrames; ++f)
             t.push_back(millisecondsOf([&] {
-                ours->render(list, design);
-                ours->finish();
+                r.render(list, design);
+                r.finish();
             }));
         return t;
     };
-    const auto bareSide = [&] {
+    const auto bareFrames = [&](BareBackend& b) {
         std::vector<double> t;
-        for (int f = 0; f < s.roundFrames; ++f) t.push_back(millisecondsOf([&] { bare->drawFrame(); }));
+        for (int f = 0; f < s.roundFrames; ++f) t.push_back(millisecondsOf([&] { b.drawFrame(); }));
         return t;
     };
+    const auto oursSide = [&] { return oursFrames(*ours); };
+    const auto bareSide = [&] { return bareFrames(*bare); };
     oursSide();  // pictures go up to the device
     bareSide();
     SideBySide sides;
     sides.run(s.rounds, oursSide, bareSide);
-    addRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, format("x%.3f", median(sides.ratios)),
-             format("min x%.3f; ours %.2f ms, bare %.2f ms a frame; %d rounds x %d frames", minimum(sides.ratios),
-                    median(sides.first), median(sides.second), s.rounds, s.roundFrames));
+    // Like with like: our renderer on SDL's GL renderer against the same SDL renderer given the
+    // very geometry and states ours gave it.
+    std::unique_ptr<Renderer> oursOnSdl = Renderer::createOffscreen(kWidth, kHeight, "sdl-opengl");
+    if (!oursOnSdl || oursOnSdl->name() != "opengl")
+        return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, "no SDL GL renderer");
+    oursOnSdl->keepDrawnBatches(true);
+    oursOnSdl->render(list, design);
+    oursOnSdl->keepDrawnBatches(false);
+    std::unique_ptr<BareBackend> same = BareBackend::createSameAs(oursOnSdl->lastDrawnBatches(), error);
+    if (!same) return failRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, "no bare renderer: " + error);
+    const auto oursOnSdlSide = [&] { return oursFrames(*oursOnSdl); };
+    const auto sameSide = [&] { return bareFrames(*same); };
+    oursOnSdlSide();
+    sameSide();
+    SideBySide like;
+    like.run(s.rounds * 3, oursOnSdlSide, sameSide);
+    addRow(2, "full frame, ours / bare SDL_RenderGeometry", screen.name, format("x%.3f", median(like.ratios)),
+           format("same geometry and states, both on SDL's GL renderer: min x%.3f, ours %.2f ms, bare %.2f ms, "
+                  "%d rounds; naive bare (every command, uncut, blended, filtered) against our ES 2 renderer: "
+                  "x%.3f (min x%.3f; ours %.2f ms, bare %.2f ms, %d rounds); %d frames a round",
+                  minimum(like.ratios), median(like.first), median(like.second), s.rounds * 3,
+                  median(sides.ratios), minimum(sides.ratios), median(sides.first), median(sides.second), s.rounds,
+                  s.roundFrames));
     std::size_t quads = 0;
     for (const DrawCommand& c : list.commands()) quads += c.vertexCount / 4;
-    addRow(4, "draw calls per frame / quads drawn", screen.name,
-             format("%d / %zu", ours->lastBatchCount(), quads), format("%zu draw commands", list.commands().size()));
+    addRow(4, "draw calls / quads drawn / quads listed", screen.name,
+           format("%d / %zu / %zu", ours->lastBatchCount(), ours->lastQuadCount(), quads),
+           format("%zu draw commands; drawn: what is left after culling", list.commands().size()));
 }
 
 // 3: 2,000 moving, turning, fading sprites, our engine against SFML.
@@ -610,7 +685,206 @@ void esAgainstSdlGl(const Settings& s, Game& game, const Screen& screen) {
                   median(sides.first), median(sides.second), rounds, s.roundFrames));
 }
 
-// "5,6" into {5, 6}; false for anything but row numbers 1 to 10 separated by commas.
+// 6, as a tester pays it: the runner headless to a screen, with one screenshot more than
+// without (the renderer's set-up and the rasterising of the frame included), and with many.
+void screenshotCost(const Settings& s, const Screen& screen) {
+    const char* measure = "headless screenshot, whole cost in the runner";
+    const std::string shot = (gScratch / "cost.png").string();
+    const std::string none = writeScript("no-shot.script", std::string(screen.reach) + "\nwait 0.017");
+    const std::string one = writeScript("one-shot.script", std::string(screen.reach) + "\nscreenshot " + shot);
+    constexpr int kMore = 10;
+    std::string many = std::string(screen.reach) + "\nscreenshot " + shot;
+    for (int k = 0; k < kMore; ++k) many += "\nscreenshot " + shot;
+    const std::string manyPath = writeScript("many-shots.script", many);
+    std::vector<double> first, later;
+    for (int r = 0; r < s.coldLaunches; ++r) {
+        const bench::Finished a = runGame(none), b = runGame(one), c = runGame(manyPath);
+        if (a.status != 0 || b.status != 0 || c.status != 0) return failRow(6, measure, screen.name, "the runner failed");
+        first.push_back((b.seconds - a.seconds) * 1000);
+        later.push_back((c.seconds - b.seconds) * 1000 / kMore);
+    }
+    addRow(6, measure, screen.name, format("%.1f ms", median(first)),
+           format("the run's first (renderer set-up included); later ones %.1f ms each; %d runs", median(later),
+                  s.coldLaunches));
+}
+
+// The game in a window of the bench's X server, a fresh process and data folder, with SDL's
+// dummy sound device: its exit, when its first frame was shown (ms after the spawn), each frame's
+// time and the trace.
+struct WindowRun {
+    bench::Finished finished;
+    double firstFrameMs = NAN;
+    double backgroundCpuPercent = NAN;  // of one core, over its (last) stay in the background
+    std::vector<double> frameMs;   // by frame
+    std::vector<bool> drawn;       // by frame
+    std::vector<std::pair<long, std::string>> trace;  // frame, event
+};
+
+WindowRun runInWindow(const std::string& script) {
+    const fs::path data = gScratch / "window-data", log = gScratch / "window.log", trace = gScratch / "window.trace",
+                   frames = gScratch / "window.frames";
+    fs::remove_all(data);
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    WindowRun run;
+    // The bench itself prefers SDL's headless drivers: the window's process gets the X server's.
+    run.finished = bench::runToEnd({"/usr/bin/env", "-u", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy", GLIMMER_GAME, "--seed",
+                                    "1", "--data-dir", data.string(), "--script", script, "--log", log.string(),
+                                    "--trace", trace.string(), "--frame-times", frames.string()});
+    std::ifstream logIn(log);
+    const std::string shown = "The first frame was shown at ", back = "Back from the background after ";
+    for (std::string line; std::getline(logIn, line);) {
+        if (line.starts_with(shown)) {
+            const double at = std::strtod(line.c_str() + shown.size(), nullptr);
+            run.firstFrameMs = (at - static_cast<double>(start.tv_sec) - static_cast<double>(start.tv_nsec) / 1e9) * 1000;
+        }
+        // "... after N frames, M of them drawn, P ms of processor time"
+        if (line.starts_with(back)) {
+            const double hidden = std::strtod(line.c_str() + back.size(), nullptr);
+            const std::size_t comma = line.rfind(", ");
+            run.backgroundCpuPercent = std::strtod(line.c_str() + comma + 2, nullptr) / (hidden / 60 * 1000) * 100;
+        }
+    }
+    std::ifstream framesIn(frames);
+    for (std::string line; std::getline(framesIn, line);) {
+        const char* ms = std::strchr(line.c_str(), ' ');
+        if (!ms) continue;
+        run.frameMs.push_back(std::strtod(ms + 1, nullptr));
+        run.drawn.push_back(line.ends_with(" drawn"));
+    }
+    std::ifstream traceIn(trace);
+    for (std::string line; std::getline(traceIn, line);) {
+        if (!line.starts_with("t=")) continue;
+        const std::size_t space = line.find(' ');
+        run.trace.emplace_back(std::lround(std::strtod(line.c_str() + 2, nullptr) * 60), line.substr(space + 1));
+    }
+    return run;
+}
+
+// The frame in which the last scene of a window run started.
+std::size_t lastSceneStart(const WindowRun& run) {
+    std::size_t start = 0;
+    for (const auto& [frame, event] : run.trace)
+        if (event.starts_with("scene ")) start = static_cast<std::size_t>(frame);
+    return start;
+}
+
+// 11 to 13: start-up, each screen's first visit and its processor time per second, in fresh
+// processes; the background on the title.
+void windowRows(const Settings& s) {
+    std::vector<double> startUps;
+    constexpr double kCpuSeconds = 4;
+    for (const Screen& screen : kScreens) {
+        const std::string reach = writeScript("window-reach.script", screen.reach);
+        const std::string stay = writeScript("window-stay.script", std::string(screen.reach) + format("\nwait %g", kCpuSeconds));
+        std::vector<double> worst, cpu;
+        for (int l = 0; l < s.windowLaunches; ++l) {
+            const WindowRun a = runInWindow(reach);
+            const WindowRun b = screen.stays ? runInWindow(stay) : WindowRun{};
+            if (a.finished.status != 0 || std::isnan(a.firstFrameMs))
+                return failRow(11, "window start-up to the first frame shown", screen.name, "the window run failed");
+            startUps.push_back(a.firstFrameMs);
+            const std::size_t start = lastSceneStart(a), from = start > 0 ? start - 1 : 0;
+            double w = 0;
+            for (std::size_t f = from; f < a.frameMs.size(); ++f) w = std::max(w, a.frameMs[f]);
+            worst.push_back(w);
+            if (screen.stays && b.finished.status == 0)
+                cpu.push_back((b.finished.cpuSeconds - a.finished.cpuSeconds) / (b.finished.seconds - a.finished.seconds) * 100);
+        }
+        addRow(12, "window: worst frame at first visit", screen.name, format("%.2f ms", median(worst)),
+               format("max %.2f ms; fresh processes, dummy sound device; %d launches",
+                      *std::max_element(worst.begin(), worst.end()), s.windowLaunches));
+        if (!cpu.empty())
+            addRow(13, "window: processor per second of play", screen.name, format("%.1f %%", median(cpu)),
+                   format("of one core; min %.1f %%; %g s more on the screen, %zu runs", minimum(cpu), kCpuSeconds,
+                          cpu.size()));
+    }
+    addRow(11, "window start-up to the first frame shown", "-", format("%.1f ms", median(startUps)),
+           format("min %.1f ms, max %.1f ms; exec to the return of the first present, dummy sound device; %zu runs",
+                  minimum(startUps), *std::max_element(startUps.begin(), startUps.end()), startUps.size()));
+    // The background: the title, then in the background for a while, as the runner measured it.
+    const std::string away =
+        writeScript("window-away.script", std::string(kScreens[1].reach) + format("\nbackground\nwait %g\nforeground", kCpuSeconds));
+    std::vector<double> cpu;
+    for (int l = 0; l < s.windowLaunches; ++l) {
+        const WindowRun b = runInWindow(away);
+        if (b.finished.status == 0 && !std::isnan(b.backgroundCpuPercent)) cpu.push_back(b.backgroundCpuPercent);
+    }
+    if (cpu.empty()) return failRow(13, "window: processor per second of play", "background", "the window run failed");
+    addRow(13, "window: processor per second of play", "background", format("%.1f %%", median(cpu)),
+           format("of one core; min %.1f %%; %g s in the background from the title, %zu runs", minimum(cpu),
+                  kCpuSeconds, cpu.size()));
+}
+
+// The window tour of row 14: the tour script without its screenshots, up to `seconds` of play.
+std::string windowTour(double seconds) {
+    std::ifstream in(GLIMMER_TOUR_SCRIPT);
+    std::string out, line;
+    double frames = 0;
+    while (frames < seconds * 60 && std::getline(in, line)) {
+        const std::string command = line.substr(0, line.find('#'));
+        if (command.find_first_not_of(" \t") == std::string::npos || command.starts_with("screenshot")) continue;
+        out += command + "\n";
+        if (command.starts_with("+")) continue;
+        const desktop::ParsedScript p = desktop::parseScript(command);
+        if (!p.error.empty() || p.commands.empty()) continue;
+        const desktop::Command& c = p.commands.front();
+        using Kind = desktop::Command::Kind;
+        frames += c.kind == Kind::Wait ? static_cast<double>(c.frames)
+                  : c.kind == Kind::Tap ? 2.0
+                  : c.kind == Kind::Drag ? static_cast<double>(c.frames) + 2
+                  : 1.0;
+    }
+    return out;
+}
+
+// 14: the frames in which a sound first plays, each against the median drawn frame of its
+// screen, over a window tour of every screen.
+void soundFirstPlays(const Settings& s) {
+    const char* measure = "window: sound's first play / screen median";
+    const WindowRun run = runInWindow(writeScript("window-tour.script", windowTour(s.tourSeconds)));
+    if (run.finished.status != 0 || run.frameMs.empty()) return failRow(14, measure, "tour", "the window run failed");
+    // Each screen's frames, from the frame it started in.
+    std::vector<std::size_t> starts;
+    for (const auto& [frame, event] : run.trace)
+        if (event.starts_with("scene ")) starts.push_back(static_cast<std::size_t>(frame));
+    const auto screenOf = [&](std::size_t frame) {
+        std::size_t from = 0, to = run.frameMs.size();
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            if (starts[i] <= frame) {
+                from = starts[i];
+                to = i + 1 < starts.size() ? starts[i + 1] : run.frameMs.size();
+            }
+        return std::make_pair(from, to);
+    };
+    std::set<std::string> played;
+    double worst = 0;
+    std::string worstSound;
+    int sounds = 0;
+    for (const auto& [frame, event] : run.trace) {
+        const bool effect = event.starts_with("effect play "), music = event.starts_with("music play ");
+        if (!effect && !music) continue;
+        const std::string file = event.substr(effect ? 12 : 11, event.rfind(effect ? " -> " : " ") - (effect ? 12 : 11));
+        if (!played.insert(file).second) continue;
+        const auto [from, to] = screenOf(static_cast<std::size_t>(frame));
+        if (static_cast<std::size_t>(frame) == from || static_cast<std::size_t>(frame) >= run.frameMs.size()) continue;
+        std::vector<double> screen;
+        for (std::size_t f = from + 1; f < to; ++f)
+            if (run.drawn[f]) screen.push_back(run.frameMs[f]);
+        const double ratio = run.frameMs[static_cast<std::size_t>(frame)] / median(screen);
+        ++sounds;
+        if (ratio > worst) {
+            worst = ratio;
+            worstSound = file + format(" (%.2f ms against %.2f ms)", run.frameMs[static_cast<std::size_t>(frame)], median(screen));
+        }
+    }
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    addRow(14, measure, "tour", format("x%.2f", worst),
+           format("worst of %d first plays: %s; %.0f s of the tour, LP_NUM_THREADS=%s", sounds, worstSound.c_str(),
+                  s.tourSeconds, threads ? threads : "unset"));
+}
+
+// "5,6" into {5, 6}; false for anything but row numbers 1 to 14 separated by commas.
 bool parseRows(const char* text, std::set<int>& rows) {
     std::string_view rest = text;
     for (;;) {
@@ -618,7 +892,7 @@ bool parseRows(const char* text, std::set<int>& rows) {
         const std::string_view item = rest.substr(0, comma);
         int n = 0;
         const auto [end, failure] = std::from_chars(item.data(), item.data() + item.size(), n);
-        if (failure != std::errc() || end != item.data() + item.size() || n < 1 || n > 10) return false;
+        if (failure != std::errc() || end != item.data() + item.size() || n < 1 || n > 14) return false;
         rows.insert(n);
         if (comma == std::string_view::npos) return true;
         rest.remove_prefix(comma + 1);
@@ -650,6 +924,9 @@ int main(int argc, char** argv) {
     // SDL video and the GL library are held for the whole run, as the runner holds them:
     // renderers come and go, and unloading Mesa with the last of them would strand its memory.
     platform::preferHeadlessDrivers();
+    // SDL batches its renderer's calls only when asked once a driver is named: ask for every
+    // renderer the bench makes, the bare ones too, as ours asks for its own.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_GL_LoadLibrary(nullptr);
     setLogSink([](std::string_view) {});
@@ -664,6 +941,8 @@ int main(int argc, char** argv) {
     if (wanted({3})) peers(s);
     if (wanted({5, 6}))
         for (const Screen& screen : kScreens) firstVisit(s, game, screen);
+    if (wanted({6}))
+        for (const Screen& screen : kScreens) screenshotCost(s, screen);
     if (wanted({7})) startUp(s);
     if (wanted({8}))
         for (const Screen& screen : kScreens)
@@ -671,6 +950,8 @@ int main(int argc, char** argv) {
     if (wanted({9})) memory(s);
     if (wanted({10}))
         for (const Screen& screen : kScreens) esAgainstSdlGl(s, game, screen);
+    if (wanted({11, 12, 13})) windowRows(s);
+    if (wanted({14})) soundFirstPlays(s);
     printTable();
     std::fflush(stdout);
 

@@ -11,6 +11,7 @@
 // it runs on the game thread.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ public:
 protected:
     // Runs one frame of 1/60 s.
     virtual void frame() = 0;
+    // Runs `n` frames, the frames of a wait; by default frame() `n` times, ending once closed.
+    virtual void frames(std::int64_t n);
     // Whether the game has closed (its window): no more frames run, and a drag ends unfinished.
     virtual bool closed() const { return false; }
     // Whether playCommands stops before the next command; by default once closed.
@@ -56,7 +59,6 @@ protected:
     virtual std::optional<std::string> dump(const std::string& file);
 
 private:
-    void frames(std::int64_t n);
     void touchAndFrame(engine::TouchPhase phase, int id, engine::Vec2 viewPoint);
 };
 

@@ -41,6 +41,8 @@ std::string usage() {
            "  --trace FILE       write a line per platform call and notable engine event\n"
            "  --record FILE      write what the player (or the script) did as a script that\n"
            "                     replays the session (--headless with the options of its first line)\n"
+           "  --frame-times FILE write a line per frame: its runner time, the milliseconds from\n"
+           "                     its start to the return of its present, and whether it was drawn\n"
            "  --help             show this text\n";
 }
 
@@ -76,7 +78,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
         const bool known = name == "--renderer" ||
                            name == "--assets" || name == "--data-dir" || name == "--window" ||
                            name == "--seed" || name == "--script" || name == "--log" ||
-                           name == "--trace" || name == "--record";
+                           name == "--trace" || name == "--record" || name == "--frame-times";
         if (!known) {
             if (name.starts_with("-") && name != "-") return fail("unknown option " + args[i]);
             return fail("unexpected argument " + args[i]);
@@ -108,6 +110,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args, const std::stri
             o.logFile = *v;
         } else if (name == "--trace") {
             o.traceFile = *v;
+        } else if (name == "--frame-times") {
+            o.frameTimesFile = *v;
         } else {
             o.recordFile = *v;
         }

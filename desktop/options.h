@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::string> logFile;  // "-": standard error; none: that headless, a launch log file in a window
     std::optional<std::string> traceFile;
     std::optional<std::string> recordFile;  // the session written as a script that replays it
+    std::optional<std::string> frameTimesFile;  // each frame's time, as the player waited for it
     // What draws headless screenshots, as engine::Renderer::createOffscreen names it: "opengl"
     // (our OpenGL ES 2 renderer on Mesa, falling back to "software" without it), "software"
     // (SDL's own rasteriser, whose pixels do not depend on the GL driver) or "sdl-opengl" (SDL's

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -53,6 +55,9 @@ using engine::TouchPhase;
 using engine::Vec2;
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr std::int64_t kStepNs = 1'000'000'000 / 60;  // a frame of real time, to the nanosecond below
+// A count of frames no run reaches: as many as the player plays.
+constexpr std::int64_t kForever = std::numeric_limits<std::int64_t>::max() / 2;
 constexpr int kBadInput = 2;
 constexpr int kPlatformFailure = 1;
 // The trace line of the game asking its host for the exit pop-up, which a phone's host shows
@@ -147,9 +152,10 @@ struct LogOutput {
 
 class Runner : private CommandPlayer {
 public:
-    Runner(const Options& options, LogOutput log, File trace, File record)
+    Runner(const Options& options, LogOutput log, File trace, File record, File frameTimes)
         : options_(options), log_(std::move(log.file)), logWhat_(std::move(log.what)), logPath_(std::move(log.path)),
-          echoWarnings_(log.echoWarnings), trace_(std::move(trace)), record_(std::move(record)) {}
+          echoWarnings_(log.echoWarnings), trace_(std::move(trace)), record_(std::move(record)),
+          frameTimes_(std::move(frameTimes)) {}
 
     int run(const std::vector<Command>& script) {
         const int launched = launch();
@@ -159,7 +165,10 @@ public:
         }
         if (!options_.script) {
             // Without a script a window runs until it is closed; headless has nothing to do.
-            while (window_ && !closed_ && !outputFailure_) frame();
+            while (window_ && !closed_ && !outputFailure_) {
+                if (background_) sleepInBackground(kForever);
+                else frame();
+            }
         }
         if (const auto failure = playCommands(script)) {
             complain(*failure);
@@ -272,9 +281,11 @@ private:
                 return kPlatformFailure;
             }
             frameSize = window_->frameSize();
-            // On failure the audio engine logs why and keeps its state: the game runs silent.
+            // The device opens on a worker, off the first frame's path (a failed open takes a
+            // tenth of a second to close again). On failure the audio engine logs why and keeps
+            // its state: the game runs silent.
             routeAlsaMessagesToTheLog();
-            engine::AudioEngine::shared().openDevice();
+            engine::AudioEngine::shared().openDeviceAhead();
         }
         engine::Director::getInstance()->setOpenGLView(engine::GLView::createWithFrame("glimmerparlor", frameSize));
         if (record_) {
@@ -297,12 +308,16 @@ private:
         if (recording_) recording_->finish(frames_);
         recording_.reset();
         if (record_ && std::fclose(record_.release()) != 0) outputFailed("--record", options_.recordFile);
+        // No worker is left reading or decoding once the run is over.
+        engine::TextureCache::shared().stopPreloading();
         offscreen_.reset();
         window_.reset();
         // The game's and the engine's state: the scenes, the sound device, the photo album and
         // renderer, the log and trace sinks that write into the files closed below.
         engine_app_reset();
         if (trace_ && std::fclose(trace_.release()) != 0) outputFailed("--trace", options_.traceFile);
+        if (frameTimes_ && std::fclose(frameTimes_.release()) != 0)
+            outputFailed("--frame-times", options_.frameTimesFile);
         if (log_ && std::fclose(log_.release()) != 0) outputFailed(logWhat_.c_str(), logPath_);
     }
 
@@ -318,7 +333,7 @@ private:
 
     // One frame of 1/60 s. In a window it waits until real time has a whole step for it, takes
     // the player's input that arrived meanwhile into this frame, and shows the picture unless
-    // the game is behind and the next step is due already.
+    // the game is behind and the next step is due already, or is in the background.
     void frame() override {
         if (window_) {
             waitForStep();
@@ -327,14 +342,37 @@ private:
                 return;
             }
         }
+        const std::int64_t start = realNanoseconds();
+        const double at = time();
         engine::Director* director = engine::Director::getInstance();
         director->mainLoop(kFrame);
         ++frames_;
+        bool drawn = false;
         if (window_) {
             stepClock_.advance(realNanoseconds());
-            if (!stepClock_.due()) window_->present(director->drawList(), designSize());
-            answerHostRequests();
+            if (!stepClock_.due() && !background_) {
+                window_->present(director->drawList(), designSize());
+                drawn = true;
+                if (window_->presented() == 1) logFirstFrameShown();
+            }
         }
+        if (frameTimes_) writeFrameTime(at, static_cast<double>(realNanoseconds() - start) / 1e6, drawn);
+        if (window_) answerHostRequests();
+    }
+
+    // One line of --frame-times: "t=0.017 3.412 ms drawn" (or "undrawn").
+    void writeFrameTime(double at, double milliseconds, bool drawn) {
+        if (std::fprintf(frameTimes_.get(), "t=%.3f %.3f ms %s\n", at, milliseconds, drawn ? "drawn" : "undrawn") < 0)
+            outputFailed("--frame-times", options_.frameTimesFile);
+    }
+
+    // When the window first showed a frame, on the clock start-up is measured by (the bench
+    // compares it with the time it started the process).
+    static void logFirstFrameShown() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        engine::log("The first frame was shown at %lld.%06ld s of the monotonic clock", static_cast<long long>(now.tv_sec),
+                    now.tv_nsec / 1000);
     }
 
     // What the game asked of its host in the frame just run and a desktop answers with a dialog
@@ -382,6 +420,44 @@ private:
                 [this](TouchPhase phase, int id, Vec2 point) { touch(phase, id, point); }, [this] { backKey(); }};
     }
 
+    // `n` frames; in a window in the background, as many at a time as it slept through.
+    void frames(std::int64_t n) override {
+        for (std::int64_t i = 0; i < n && !closed_;) i += window_ && background_ ? sleepInBackground(n - i) : (frame(), 1);
+    }
+
+    // A window in the background draws nothing and sleeps until an event comes or `most`
+    // frames of real time have passed, then runs the frames it slept through, undrawn: runner
+    // time, and the waits of a recording, go on as if they had been drawn. Returns how many
+    // frames ran (at most `most`, and 0 when the event came first).
+    std::int64_t sleepInBackground(std::int64_t most) {
+        int timeoutMs = -1;  // no end but an event
+        if (most < kForever) {
+            const std::int64_t untilNs = stepClock_.untilDueNs() + (most - 1) * kStepNs;
+            timeoutMs = static_cast<int>(std::min<std::int64_t>((untilNs + 999'999) / 1'000'000, 1 << 30));
+        }
+        SDL_WaitEventTimeout(nullptr, timeoutMs);
+        const std::int64_t due = std::min(most, stepClock_.takeAll(realNanoseconds()));
+        engine::Director* director = engine::Director::getInstance();
+        for (std::int64_t i = 0; i < due; ++i) {
+            const double at = time();
+            const std::int64_t start = realNanoseconds();
+            director->mainLoop(kFrame);
+            ++frames_;
+            ++backgroundFrames_;
+            if (frameTimes_) writeFrameTime(at, static_cast<double>(realNanoseconds() - start) / 1e6, false);
+        }
+        if (!window_->pumpEvents(lifecycle())) closed_ = true;
+        return due;
+    }
+
+    // The processor time the process has used, every thread's, in milliseconds.
+    static double processorMilliseconds() {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+        return ms(usage.ru_utime) + ms(usage.ru_stime);
+    }
+
     static std::int64_t realNanoseconds() {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
@@ -405,6 +481,9 @@ private:
     void background() override {
         if (background_) return;
         background_ = true;
+        backgroundFrames_ = 0;
+        presentedBefore_ = window_ ? window_->presented() : 0;
+        processorBefore_ = processorMilliseconds();
         if (recording_) recording_->background(frames_);
         CommandPlayer::background();
     }
@@ -412,6 +491,13 @@ private:
     void foreground() override {
         if (!background_) return;
         background_ = false;
+        if (window_) {
+            engine::log("Back from the background after %llu frames, %llu of them drawn, %.1f ms of processor time",
+                        static_cast<unsigned long long>(backgroundFrames_),
+                        static_cast<unsigned long long>(window_->presented() - presentedBefore_),
+                        processorMilliseconds() - processorBefore_);
+            stepClock_.restart();  // the first frame back is drawn at once
+        }
         if (recording_) recording_->foreground(frames_);
         CommandPlayer::foreground();
     }
@@ -490,6 +576,7 @@ private:
     bool echoWarnings_;
     File trace_;
     File record_;
+    File frameTimes_;
     std::optional<Recording> recording_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<engine::Renderer> offscreen_;
@@ -497,6 +584,9 @@ private:
     std::optional<std::string> outputFailure_;
     std::uint64_t frames_ = 0;
     bool background_ = false;
+    std::uint64_t backgroundFrames_ = 0;  // frames run since the window went to the background
+    std::uint64_t presentedBefore_ = 0;   // the window's presents when it went there
+    double processorBefore_ = 0;          // and the processor time used by then
     bool closed_ = false;
     bool exitAsked_ = false;              // the game asked for the exit pop-up in this frame
     std::vector<std::string> askedUrls_;  // and for these web pages
@@ -593,7 +683,12 @@ int runMain(int argc, char** argv) {
         complain("glimmerparlor: " + error);
         return kBadInput;
     }
-    return Runner(o, std::move(log), std::move(trace), std::move(record)).run(script);
+    File frameTimes;
+    if (o.frameTimesFile && !(frameTimes = openForWriting(*o.frameTimesFile, "--frame-times", error))) {
+        complain("glimmerparlor: " + error);
+        return kBadInput;
+    }
+    return Runner(o, std::move(log), std::move(trace), std::move(record), std::move(frameTimes)).run(script);
 }
 
 }  // namespace desktop

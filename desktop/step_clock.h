@@ -30,6 +30,19 @@ public:
     bool due() const { return accumulated_ >= kStep; }
     // Takes one step's worth of real time (call only when due()).
     void take() { accumulated_ -= kStep; }
+    // Adds the real time that passed, however long (a window in the background counts every
+    // step it sleeps through), and takes every whole step of it: returns how many.
+    std::int64_t takeAll(std::int64_t nowNs) {
+        if (!started_) advance(nowNs);
+        else accumulated_ += std::max<std::int64_t>(0, nowNs - last_) * perSecond_;
+        last_ = nowNs;
+        const std::int64_t steps = accumulated_ / kStep;
+        accumulated_ -= steps * kStep;
+        return steps;
+    }
+    // Starts again from the next advance(), with a step due at once (a window back from the
+    // background draws its first frame without waiting).
+    void restart() { started_ = false; }
     // Nanoseconds of real time until the next step is due (rounded up).
     std::int64_t untilDueNs() const {
         return accumulated_ >= kStep ? 0 : (kStep - accumulated_ + perSecond_ - 1) / perSecond_;

@@ -12,6 +12,7 @@
 #include "engine/texture.h"
 #include "dialog.h"
 #include "frame_copy.h"
+#include "window_manager.h"
 
 namespace desktop {
 
@@ -39,6 +40,7 @@ bool isBackKey(SDL_Keycode key) { return key == SDLK_ESCAPE || key == SDLK_BACKS
 // once the window manager has said so; nothing without one.
 SDL_Rect bordersOf(SDL_Window* window) {
     SDL_Rect b{0, 0, 0, 0};
+    if (!windowManagerRuns(window)) return b;  // nobody to frame it, and no wait for nothing
     // A window manager tells the sizes once it has framed the window, a pump or two after it is
     // shown: a tenth of a second is plenty, and all the wait there is without one.
     for (int i = 0; i < 10; ++i) {
@@ -350,6 +352,7 @@ void Window::present(const engine::DrawList& list, engine::Size design) {
     }
     if (context_) SDL_GL_SwapWindow(window_);
     else renderer_->present();
+    ++presented_;
     renderer_->uploadAhead(engine::Renderer::kUploadAheadMilliseconds);
 }
 

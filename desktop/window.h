@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +89,8 @@ public:
     // Draws `list` (design space `design` stretched over the frame) with bars beside it and
     // shows it.
     void present(const engine::DrawList& list, engine::Size design);
+    // How many frames present() has shown since the window opened.
+    std::uint64_t presented() const { return presented_; }
     // Draws `list` and writes the frame alone as a PNG of the frame size. False (logged) on
     // failure.
     bool saveScreenshot(const engine::DrawList& list, engine::Size design, const std::string& path,
@@ -118,6 +121,7 @@ private:
     bool mouseDown_ = false;
     int windowedWidth_ = 0, windowedHeight_ = 0;  // the size to return to from full screen
     std::map<SDL_FingerID, int> fingers_;  // SDL finger -> touch id while it is down
+    std::uint64_t presented_ = 0;
 };
 
 }  // namespace desktop

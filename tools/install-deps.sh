@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking glimmerparlor need
-# (the benchmark: SFML as its peer, GL, /usr/bin/time and taskset; perf for profiling; the
+# (the benchmark: SFML as its peer, GL, /usr/bin/time and taskset, stress-ng for a loaded
+# machine; perf and valgrind (callgrind) for profiling; the
 # reliability checks of tools/reliability.sh: python3 and setpriv; the fuzz targets of
 # tools/fuzz.sh: clang 14, its libFuzzer runtime and llvm-symbolizer; the Android checks of
 # tests/android: Debian's copies of the NDK's log and asset manager headers, aapt2 and the
@@ -21,7 +22,7 @@ packages=(
   openjdk-17-jdk-headless
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libx11-dev openbox
-  libsfml-dev libgl-dev linux-perf time
+  libsfml-dev libgl-dev linux-perf time stress-ng valgrind
   python3 util-linux sox
   clang-14 libclang-rt-14-dev llvm-14
   android-liblog-dev android-platform-frameworks-native-headers aapt android-framework-res

@@ -9,6 +9,7 @@
 #include "sound_files.h"
 #include "support/log_capture.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -530,6 +531,55 @@ TEST_F(AudioDevice, ClosingKeepsTheStateAndReopeningPicksTheTrackUp) {
     audio().resumeBackgroundMusic();
     EXPECT_NEAR(meter.peaks().first, level / 2, 0.02 * level);
     EXPECT_EQ(audio().playEffect("tune.wav"), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// How many of this process's threads are the engine's load-ahead workers.
+int loadAheadWorkers() {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "load-ahead") ++n;
+    }
+    return n;
+}
+
+// The device opened ahead, on the engine's worker: until it is there the engine plays nothing
+// and keeps its state; from the first call after, it is the engine's, with the track asked for
+// meanwhile playing and effects decoded for it.
+TEST_F(AudioTest, ADeviceOpenedAheadIsTakenOnceOpenAndPlaysWhatWasAskedMeanwhile) {
+    const int level = 16000;
+    scratch.write("tune.wav", wavBytes({.seconds = 1.0, .level = static_cast<Sint16>(level), .sine = false}));
+    scratch.write("blip.wav", wavBytes({.seconds = 0.5}));
+    engine::platform::preferHeadlessDrivers();
+    audio().playBackgroundMusic("tune.wav", true);
+    audio().openDeviceAhead();
+    ASSERT_TRUE(waitFor([] { return audio().hasDevice(); }));
+    EXPECT_EQ(music(), "tune.wav playing");
+    {
+        OutputMeter meter;
+        EXPECT_GT(meter.peaks().first, level / 2);
+    }
+    const unsigned handle = audio().playEffect("blip.wav");
+    EXPECT_EQ(handle, 1u);
+    EXPECT_TRUE(Mix_Playing(-1) > 0);
+    EXPECT_EQ(log.lines(), Lines{});
+}
+
+// Closing the device while it is still being opened ahead waits for the worker, closes what it
+// opened, and leaves no worker running.
+TEST_F(AudioTest, ClosingAtOnceStopsTheWorkerAndClosesItsDevice) {
+    engine::platform::preferHeadlessDrivers();
+    audio().openDeviceAhead();
+    audio().closeDevice();
+    EXPECT_FALSE(audio().hasDevice());
+    EXPECT_EQ(loadAheadWorkers(), 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ endif()
 
 # The window's translation of SDL events into engine input, in-process on SDL's offscreen driver.
 glimmer_test(desktop_window_test
-  SOURCES desktop/window_test.cpp ${PROJECT_SOURCE_DIR}/desktop/window.cpp ${PROJECT_SOURCE_DIR}/desktop/frame_copy.cpp
+  SOURCES desktop/window_test.cpp ${PROJECT_SOURCE_DIR}/desktop/window.cpp ${PROJECT_SOURCE_DIR}/desktop/window_manager.cpp ${PROJECT_SOURCE_DIR}/desktop/frame_copy.cpp
     ${PROJECT_SOURCE_DIR}/desktop/dialog.cpp
   LIBS ${GLIMMER_ENGINE_LIBRARIES} PkgConfig::SDL2 PkgConfig::GLESV2 PkgConfig::CAIRO
 )

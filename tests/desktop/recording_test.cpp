@@ -103,4 +103,20 @@ TEST(StepClock, RunsWholeStepsAndForgetsALongStall) {
     EXPECT_EQ(steps, 3600);
 }
 
+// In the background the clock counts every step slept through, forgets none of a long sleep,
+// and on return has the first step due at once.
+TEST(StepClock, CountsEveryStepOfTheBackgroundAndIsDueAtOnceOnReturn) {
+    desktop::StepClock clock(60, 250'000'000);
+    const std::int64_t start = 1'000'000'000'000;
+    auto at = [&](double seconds) { return start + std::llround(seconds * 1e9); };
+    clock.advance(at(0));
+    clock.take();
+    EXPECT_EQ(clock.takeAll(at(0.5 / 60)), 0);
+    EXPECT_EQ(clock.takeAll(at(600.5 / 60)), 600);  // ten seconds asleep: every step of them
+    EXPECT_EQ(clock.takeAll(at(601.0 / 60)), 1);    // the half step left carries on
+    clock.restart();
+    clock.advance(at(601.2 / 60));
+    EXPECT_TRUE(clock.due());
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "desktop/child_process.h"
@@ -1051,6 +1052,17 @@ TEST(WindowRun, RunsTheScriptInAWindowAndEndsCleanly) {
     EXPECT_EQ(Json::parse(readFile(dir.path() / "dump.json"))["scene"], "StandinHome");
 }
 
+// A window closed at once, while the art set is still being decoded ahead, ends with every
+// worker thread stopped and joined, none left reading.
+TEST(WindowRun, ClosingAtOnceLeavesNoWorkerRunning) {
+    if (!hasXvfb()) GTEST_SKIP() << "no Xvfb";
+    ScratchFolder dir;
+    writeFile(dir.path() / "script.txt", "wait 0\n");
+    const auto result = runOnX(dir, standinInWindow({}));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find("load-ahead"), std::string::npos) << result.err;
+}
+
 // A session played in a window (here by a script, in real time, with no seed given) and
 // recorded replays headless to the very same trace, line for line.
 TEST(WindowRun, ARecordedWindowSessionReplaysHeadlessLineForLine) {
@@ -1166,8 +1178,9 @@ TEST(WindowRun, InFullScreenTheFrameKeepsItsShapeAndTheBarsTakeNoTouch) {
 // A person at the window: a click (on the home button, whose grown-up check they close), hiding
 // the window and showing it again, the Escape key, and closing the window, each once the game
 // has answered the one before. The hidden window sends the game to the background (the stand-in
-// pauses its music) and back, and the recording of it all replays headless to the same trace.
-// However fast the machine, what is recorded are the events, whichever frames they fell into.
+// pauses its music) and back, drawing nothing while it is hidden yet counting its frames, and
+// the recording of it all replays headless to the same trace. However fast the machine, what is
+// recorded are the events, whichever frames they fell into.
 TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     if (!hasXvfb()) GTEST_SKIP() << "no Xvfb";
     ScratchFolder dir;
@@ -1179,11 +1192,13 @@ TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
         {"in", "A question for a grown-up", "close"},  // the check the button brings up
         {"in", "Glimmer Parlor"},
         {"hide", "until", "trace.txt", " music pause", "1"},
+        {"sleep", "300"},  // hidden for a while: frames go by undrawn
         {"show", "until", "trace.txt", " music resume", "1"},
         {"key", "Escape", "until", "trace.txt", " scene StandinSplash", "2"},  // back to the splash
         {"close"},
     });
-    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt"}), player);
+    const auto result = runOnX(dir, standinInWindow({"--record", "recording.txt", "--log", "log.txt", "--frame-times",
+                                                      "frames.txt"}), player);
     ASSERT_EQ(result.status, 0) << result.err;
 
     const std::string recording = readFile(dir.path() / "recording.txt");
@@ -1199,6 +1214,32 @@ TEST(WindowRun, WhatThePlayerDoesInTheWindowIsRecordedAndReplays) {
     const auto pause = played.find(" music pause\n"), resume = played.find(" music resume\n");
     EXPECT_NE(pause, std::string::npos) << played;
     EXPECT_GT(resume, pause) << played;
+    const std::string log = readFile(dir.path() / "log.txt");
+    const std::regex back("Back from the background after ([0-9]+) frames, ([0-9]+) of them drawn, [0-9.]+ ms of "
+                          "processor time\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, back)) << log;
+    EXPECT_GT(std::stoi(m[1]), 0) << log;
+    EXPECT_EQ(m[2], "0") << log;
+    // Every frame has its line, one frame apart; none is drawn from the pause to the resume, and
+    // the first frame back is.
+    const std::vector<TraceLine> events = parseTrace(played);
+    const auto frameOf = [&](const std::string& event) {
+        const auto it = std::find_if(events.begin(), events.end(), [&](const TraceLine& l) { return l.event == event; });
+        return it == events.end() ? -1 : static_cast<int>(it->frame);
+    };
+    const int paused = frameOf("music pause"), resumed = frameOf("music resume");
+    const std::vector<std::string> frames = linesOf(readFile(dir.path() / "frames.txt"));
+    ASSERT_GT(static_cast<int>(frames.size()), resumed);
+    for (int f = 0; f < static_cast<int>(frames.size()); ++f) {
+        const std::string& line = frames[static_cast<std::size_t>(f)];
+        ASSERT_EQ(std::lround(std::stod(line.substr(2)) * 60), f) << line;
+        if (f >= paused && f < resumed) {
+            EXPECT_TRUE(line.ends_with(" undrawn")) << line;
+        } else if (f == resumed) {
+            EXPECT_TRUE(line.ends_with(" drawn")) << line;
+        }
+    }
 
     const HeadlessRun replay(kStandin, recording, replayOptions(recording));
     ASSERT_EQ(replay.status(), 0) << replay.err();
@@ -1294,10 +1335,12 @@ TEST(WindowRun, TheBackKeyOnTheTitleAsksBeforeTheGameEnds) {
     ASSERT_EQ(replay.status(), 0) << replay.err();
     EXPECT_EQ(linesOf(replay.trace()), linesOf(played));
     // The same log but for the window's own lines about the sound device (there is none here),
-    // which a headless run never opens.
+    // which a headless run never opens, and about the frames it showed.
     std::string windowLog;
     for (const std::string& line : linesOf(readFile(dir.path() / "log.txt")))
-        if (!line.starts_with("No sound device: ") && !line.starts_with("ALSA lib ")) windowLog += line + "\n";
+        if (!line.starts_with("No sound device: ") && !line.starts_with("ALSA lib ") &&
+            !line.starts_with("The first frame was shown at "))
+            windowLog += line + "\n";
     EXPECT_EQ(replay.file("log.txt"), windowLog);
 }
 #endif

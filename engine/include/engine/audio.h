@@ -16,7 +16,7 @@
 // nothing to stop).
 //
 // Every call is traced through engine::trace (also one that does nothing). Game thread only;
-// not thread-safe.
+// not thread-safe (openDeviceAhead's worker is the engine's own).
 #pragma once
 
 #include <cstddef>
@@ -41,8 +41,15 @@ public:
     // call only updates the state. Returns false (and logs why) when no device could be opened.
     // Opening an open device does nothing and returns true.
     bool openDevice();
-    // Stops all sound, frees every decoded sound and closes the device; the state is kept.
-    // Call it before SDL_Quit.
+    // Opens the sound device as openDevice() does, on a worker thread, without waiting for it:
+    // the device is the engine's from the first call after the worker opened it (until then
+    // every call only updates the state, as without a device), and a failed open is logged
+    // then. Meanwhile the worker loads the decoders and decodes every sound of the search
+    // folders for the device, so that no effect's first play waits for a decode. Call no other
+    // SDL audio or mixer function until closeDevice().
+    void openDeviceAhead();
+    // Stops all sound, frees every decoded sound and closes the device (waiting for a device
+    // opening ahead, which it closes too); the state is kept. Call it before SDL_Quit.
     void closeDevice();
     bool hasDevice() const;
 

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-// Writes one formatted line (no newline needed) to the log sink.
+// Writes one formatted line (no newline needed) to the log sink. Any thread: lines reach the
+// sink one at a time.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Platform log priorities, numbered as Android numbers them.
@@ -20,7 +21,8 @@ void platformLog(LogPriority priority, const char* tag, const char* format, ...)
 // Receives each finished line, without a trailing newline.
 using LogSink = std::function<void(std::string_view line)>;
 
-// Replaces the sink; an empty function restores the default (standard error).
+// Replaces the sink; an empty function restores the default (standard error). The sink must
+// not log itself.
 void setLogSink(LogSink sink);
 
 }  // namespace engine

@@ -50,6 +50,24 @@ namespace engine {
 
 class Device;
 
+// One draw call of a render as the device was given it: the picture (null: untextured, drawn
+// white), the blending and sampling, the clip, and the quads' corners in pixels from the frame's
+// top-left (four a quad). Benchmarks hand the very same geometry and states to a bare backend.
+struct DrawnBatch {
+    enum class Blend { None, Normal, Additive };
+    struct Corner {
+        float x = 0, y = 0;
+        std::uint8_t r = 255, g = 255, b = 255, a = 255;
+        float u = 0, v = 0;
+    };
+    const Texture* picture = nullptr;
+    Blend blend = Blend::Normal;
+    bool filtered = true;
+    bool clipped = false;
+    int clipX = 0, clipY = 0, clipWidth = 0, clipHeight = 0;  // pixels from the frame's top-left
+    std::vector<Corner> corners;
+};
+
 class Renderer {
 public:
     // Renders after which a device texture that was not drawn is destroyed, unless set otherwise.
@@ -133,9 +151,14 @@ public:
     // ("software", "opengl", ...); empty once the device was abandoned.
     std::string name() const;
 
-    // Diagnostics (tests, benchmarks): draw calls the last render made on the device, and
-    // device textures currently kept.
+    // Diagnostics (tests, benchmarks): draw calls the last render made on the device, the
+    // quads it gave them (those left after culling), and device textures currently kept.
     int lastBatchCount() const;
+    std::size_t lastQuadCount() const;
+    // Whether renders keep what they gave the device (off by default), and what the last render
+    // gave it, one entry a draw call.
+    void keepDrawnBatches(bool keep);
+    const std::vector<DrawnBatch>& lastDrawnBatches() const;
     std::size_t deviceTextureCount() const;
 
 private:

@@ -89,6 +89,9 @@ public:
     // worker reached it is decoded by load() itself; one the worker is decoding is waited for.
     // Replaces a preload already running.
     void preloadSearchFolders();
+    // Stops decoding ahead and waits for the worker to end (what it decoded stays to be
+    // adopted or loaded); call it before the process ends. Harmless without a preload.
+    void stopPreloading();
     // Makes textures of the pictures decoded ahead so far (failures wait for load() to report
     // them), so that renderers can put them on the device before they are drawn.
     void adoptPreloaded();

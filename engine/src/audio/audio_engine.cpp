@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 
 #include "engine/files.h"
+#include "engine/load_ahead.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,15 +70,51 @@ struct Sound {
     }
 };
 
-// Fills `sound` from the file's bytes in the device's format. Returns the error.
-std::string loadSound(std::string_view bytes, const audio::PcmFormat& format, Sound& sound) {
-    audio::DecodedPcm decoded =
-        audio::decode(bytes, format, audio::DecodeExtent::Whole, AudioEngine::kMaxEffectSeconds);
+// An effect's bytes decoded whole in `format` (any thread).
+audio::DecodedPcm decodeEffect(std::string_view bytes, const audio::PcmFormat& format) {
+    return audio::decode(bytes, format, audio::DecodeExtent::Whole, AudioEngine::kMaxEffectSeconds);
+}
+
+// Fills `sound` from samples decoded in the device's format. Returns the error.
+std::string loadSound(audio::DecodedPcm decoded, Sound& sound) {
     if (!decoded.ok()) return decoded.error;
     sound.pcm = std::move(decoded.samples);
     sound.chunk = mix().QuickLoad_RAW(sound.pcm.data(), static_cast<Uint32>(sound.pcm.size()));
     if (!sound.chunk) return SDL_GetError();
     return {};
+}
+
+// What opening the device gave: its format, or why there is none.
+struct Opened {
+    bool ok = false;
+    audio::PcmFormat format;
+    std::string failure;
+};
+
+// Opens SDL's audio and the mixer on it (any thread, while no other thread calls the mixer).
+// A failed open leaves both closed again: SDL's audio takes a tenth of a second to close then.
+Opened openMixer() {
+    Opened out;
+    if (std::string why; !audio::mixer(why)) {
+        out.failure = why;
+        return out;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        out.failure = SDL_GetError();
+        return out;
+    }
+    if (mix().OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
+        out.failure = SDL_GetError();
+        mix().Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return out;
+    }
+    int rate = 0, channelCount = 0;
+    Uint16 sampleFormat = 0;
+    mix().QuerySpec(&rate, &sampleFormat, &channelCount);
+    out.format = {rate, channelCount, sampleFormat};
+    out.ok = true;
+    return out;
 }
 
 // The music: the decoder streams it into the mixer's music hook, which the audio thread calls
@@ -138,6 +176,10 @@ struct AudioEngine::Impl {
 
 #if GLIMMER_SOUND_DEVICE
     std::map<std::string, Sound, std::less<>> sounds;  // decoded for the open device
+    // Opening the device ahead: the worker opens it, loads the decoder and decodes every sound
+    // of the search folders for it; the game thread takes the device once it is open.
+    Opened opened;                                         // written by the worker's preparation
+    std::unique_ptr<LoadAhead<audio::DecodedPcm>> ahead;  // stopped before `opened` goes
 #endif
     std::set<std::string, std::less<>> checked;        // decodes (tested without a device)
     std::set<std::string, std::less<>> unplayable;     // missing or undecodable, logged once
@@ -185,10 +227,15 @@ struct AudioEngine::Impl {
     Sound* sound(const std::string& file) {
         if (unplayable.contains(file)) return nullptr;
         if (auto it = sounds.find(file); it != sounds.end()) return &it->second;
-        const auto bytes = read(file);
-        if (!bytes) return nullptr;
+        std::optional<audio::DecodedPcm> decoded;
+        if (ahead) decoded = ahead->take(file);
+        if (!decoded || !decoded->ok()) {  // not decoded ahead, or failed there: again, saying why
+            const auto bytes = read(file);
+            if (!bytes) return nullptr;
+            decoded = decodeEffect(*bytes, format);
+        }
         const auto it = sounds.try_emplace(file).first;
-        if (const std::string error = loadSound(*bytes, format, it->second); !error.empty()) {
+        if (const std::string error = loadSound(std::move(*decoded), it->second); !error.empty()) {
             sounds.erase(it);
             reportUndecodable(file, error);
             return nullptr;
@@ -208,6 +255,7 @@ struct AudioEngine::Impl {
     bool startMusic() {
         stopMusic();
         const std::string& file = *state.music;
+        if (ahead) ahead->take(file);  // music streams: what was decoded ahead of it goes
         if (unplayable.contains(file)) return false;
         auto bytes = read(file);
         if (!bytes) return false;
@@ -288,24 +336,54 @@ struct AudioEngine::Impl {
 
     bool open() {
         if (device) return true;
-        if (std::string why; !audio::mixer(why)) {
-            log("No sound device: %s", why.c_str());
+        if (ahead) {  // the worker's open, once it is done
+            ahead->stop();
+            return takeOpened();
+        }
+        opened = openMixer();
+        return takeOpened();
+    }
+
+    // Starts opening the device, and decoding every sound of the search folders for it, on a
+    // worker.
+    void openAhead() {
+        if (device || ahead) return;
+        std::deque<std::string> names;
+        for (std::string& name : files::namesWithExtensions({".mp3", ".m4a", ".wav"})) names.push_back(std::move(name));
+        ahead = std::make_unique<LoadAhead<audio::DecodedPcm>>(
+            std::move(names),
+            [this](const std::string& name) {
+                if (!opened.ok) return audio::DecodedPcm{{}, "no sound device"};
+                files::ReadResult r = files::readAll(name, kMaxFileBytes);
+                if (!r.bytes) return audio::DecodedPcm{{}, r.problem};
+                return decodeEffect(*r.bytes, opened.format);
+            },
+            [this] {
+                opened = openMixer();
+                // SDL keeps thread data (its error text) that it frees only for threads of its
+                // own: this one lets go of it, as it calls SDL no more.
+                SDL_TLSCleanup();
+                // Without a device too: the engine then test-decodes what the game plays.
+                std::string unused;
+                audio::loadDecoder(unused);
+            });
+    }
+
+    // Takes the device the worker opened, once it has (without waiting for it).
+    void adoptAhead() {
+        if (ahead && !device && ahead->prepared()) {
+            if (!takeOpened()) ahead.reset();  // no device: nothing to decode for
+        }
+    }
+
+    // Makes the device `opened` describes the engine's (the game thread): false, logged,
+    // when there is none.
+    bool takeOpened() {
+        if (!opened.ok) {
+            log("No sound device: %s", opened.failure.c_str());
             return false;
         }
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            log("No sound device: %s", SDL_GetError());
-            return false;
-        }
-        if (mix().OpenAudio(MIX_DEFAULT_FREQUENCY, AUDIO_S16SYS, 2, 1024) != 0) {
-            log("No sound device: %s", SDL_GetError());
-            mix().Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
-        }
-        int rate = 0, channelCount = 0;
-        Uint16 sampleFormat = 0;
-        mix().QuerySpec(&rate, &sampleFormat, &channelCount);
-        format = {rate, channelCount, sampleFormat};
+        format = opened.format;
         channels.assign(static_cast<std::size_t>(mix().AllocateChannels(kInitialChannels)), {});
         device = true;
         if (state.music && (state.playing || state.paused)) {
@@ -319,6 +397,11 @@ struct AudioEngine::Impl {
     }
 
     void close() {
+        if (ahead) {  // a device opened meanwhile is closed below
+            ahead->stop();
+            adoptAhead();
+            ahead.reset();
+        }
         if (!device) return;
         mix().HaltChannel(-1);
         stopMusic();
@@ -406,6 +489,8 @@ struct AudioEngine::Impl {
         log("No sound device: this build has no sound output");
         return false;
     }
+    void openAhead() { open(); }
+    void adoptAhead() {}
     void close() {}
 #endif
 };
@@ -426,10 +511,15 @@ AudioEngine::AudioEngine() : impl_(std::make_unique<Impl>()) {}
 AudioEngine::~AudioEngine() = default;
 
 bool AudioEngine::openDevice() { return impl_->open(); }
+void AudioEngine::openDeviceAhead() { impl_->openAhead(); }
 void AudioEngine::closeDevice() { impl_->close(); }
-bool AudioEngine::hasDevice() const { return impl_->device; }
+bool AudioEngine::hasDevice() const {
+    impl_->adoptAhead();
+    return impl_->device;
+}
 
 void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    impl_->adoptAhead();
     traceLine([&] { return "music play " + file + (loop ? " loop" : " once"); });
     Impl& d = *impl_;
     d.state.music = file;
@@ -439,6 +529,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
 }
 
 void AudioEngine::pauseBackgroundMusic() {
+    impl_->adoptAhead();
     traceLine([] { return std::string("music pause"); });
     Impl& d = *impl_;
     if (!d.state.playing) return;
@@ -448,6 +539,7 @@ void AudioEngine::pauseBackgroundMusic() {
 }
 
 void AudioEngine::resumeBackgroundMusic() {
+    impl_->adoptAhead();
     traceLine([] { return std::string("music resume"); });
     Impl& d = *impl_;
     if (!d.state.paused) return;
@@ -457,6 +549,7 @@ void AudioEngine::resumeBackgroundMusic() {
 }
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
+    impl_->adoptAhead();
     traceLine([&] { return "music volume " + trace::number(volume); });
     Impl& d = *impl_;
     d.state.musicVolume = unitRange(volume);
@@ -466,6 +559,7 @@ void AudioEngine::setBackgroundMusicVolume(float volume) {
 float AudioEngine::backgroundMusicVolume() const { return impl_->state.musicVolume; }
 
 void AudioEngine::setEffectsVolume(float volume) {
+    impl_->adoptAhead();
     traceLine([&] { return "effects volume " + trace::number(volume); });
     Impl& d = *impl_;
     d.state.effectsVolume = unitRange(volume);
@@ -477,6 +571,7 @@ float AudioEngine::effectsVolume() const { return impl_->state.effectsVolume; }
 
 unsigned AudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
                                  float gain) {
+    impl_->adoptAhead();
     Impl& d = *impl_;
     // Every play has a handle, also one that plays nothing (a missing file): stopping it is harmless.
     const unsigned handle = d.takeHandle();
@@ -487,6 +582,7 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float /*pit
 }
 
 void AudioEngine::stopEffect(unsigned handle) {
+    impl_->adoptAhead();
     traceLine([&] { return "effect stop " + std::to_string(handle); });
     if (handle == 0) return;
     Impl& d = *impl_;
@@ -508,6 +604,7 @@ void AudioEngine::reset() {
     if (d.device) d.silence();
 #if GLIMMER_SOUND_DEVICE
     d.sounds.clear();
+    if (d.ahead) d.ahead->takeEach([](const std::string&, audio::DecodedPcm&) { return true; });
 #endif
     d.checked.clear();
     d.unplayable.clear();

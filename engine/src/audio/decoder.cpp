@@ -45,43 +45,48 @@ std::vector<std::filesystem::path> moduleCandidates() {
     return candidates;
 }
 
-// The module's entry points, loaded on first use and kept for the process; null with the
-// reason in `error` when it cannot be loaded.
-const Module* module(std::string& error) {
-    static Module entries{};
-    static const Module* loaded = nullptr;
-    static std::string failure;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        std::string problem;
-        for (const std::filesystem::path& candidate : moduleCandidates()) {
-            void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (!library) {
-                const char* why = dlerror();
-                if (problem.empty() && why) problem = why;
-                continue;
-            }
-            const auto find = [&](auto& entry, const char* name) {
-                entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
-                return entry != nullptr;
-            };
-            if (find(entries.decode, "glimmerparlor_decode") && find(entries.streamOpen, "glimmerparlor_stream_open") &&
-                find(entries.streamRead, "glimmerparlor_stream_read") &&
-                find(entries.streamClose, "glimmerparlor_stream_close")) {
-                loaded = &entries;
-                break;
-            }
-            problem = std::string(candidate) + " lacks the decoding entry points";
-            dlclose(library);
+struct Loaded {
+    Module entries{};
+    std::string failure;  // empty once loaded
+};
+
+Loaded loadModule() {
+    Loaded out;
+    std::string problem;
+    for (const std::filesystem::path& candidate : moduleCandidates()) {
+        void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            if (problem.empty() && why) problem = why;
+            continue;
         }
-        if (!loaded) failure = "the decoding module cannot be loaded (" + problem + ")";
+        Module& entries = out.entries;
+        const auto find = [&](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(library, name));
+            return entry != nullptr;
+        };
+        if (find(entries.decode, "glimmerparlor_decode") && find(entries.streamOpen, "glimmerparlor_stream_open") &&
+            find(entries.streamRead, "glimmerparlor_stream_read") &&
+            find(entries.streamClose, "glimmerparlor_stream_close"))
+            return out;
+        problem = std::string(candidate) + " lacks the decoding entry points";
+        dlclose(library);
     }
-    error = failure;
-    return loaded;
+    out.failure = "the decoding module cannot be loaded (" + problem + ")";
+    return out;
+}
+
+// The module's entry points, loaded on first use (by whichever thread comes first; the others
+// wait for it) and kept for the process; null with the reason in `error` when it cannot be loaded.
+const Module* module(std::string& error) {
+    static const Loaded loaded = loadModule();
+    error = loaded.failure;
+    return loaded.failure.empty() ? &loaded.entries : nullptr;
 }
 
 }  // namespace
+
+bool loadDecoder(std::string& error) { return module(error) != nullptr; }
 
 DecodedPcm decode(std::string_view bytes, const PcmFormat& format, DecodeExtent extent, double maxSeconds) {
     DecodedPcm result;

@@ -38,6 +38,11 @@ enum class DecodeExtent {
     FirstFrame,  // stop after the first decoded frame: a cheap proof that the file plays
 };
 
+// Loads the decoding module now if it is not loaded yet (decode() and PcmStream::open() load it
+// at their first call otherwise); false with the reason in `error` when it cannot be. Any
+// thread, as are decode() and PcmStream::open().
+bool loadDecoder(std::string& error);
+
 // Decodes the first audio stream of `bytes` (found by content) into `format`. Fails with a
 // readable `error` when the bytes hold no audio stream of a known container, cannot be decoded
 // or decode to no samples at all, when the decoding module cannot be loaded, or (for a positive

@@ -28,7 +28,7 @@ struct Mixer {
     int PlayChannel(int channel, Mix_Chunk* chunk, int loops) const { return PlayChannelTimed(channel, chunk, loops, -1); }
 };
 
-// The mixer, loaded on first use and kept for the process; null, with the reason in `error`,
+// The mixer, loaded on first use (by whichever thread comes first) and kept for the process; null, with the reason in `error`,
 // when the library (or one of its functions) cannot be found.
 const Mixer* mixer(std::string& error);
 

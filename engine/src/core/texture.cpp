@@ -4,17 +4,15 @@
 #include <png.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <mutex>
 #include <new>
 #include <optional>
-#include <thread>
 
 #include "engine/files.h"
+#include "engine/load_ahead.h"
 #include "engine/log.h"
 #include "../platform/state_reset.h"
 
@@ -218,65 +216,9 @@ LoadResult loadFile(const std::string& name) {
 
 }  // namespace
 
-// The worker that decodes pictures ahead. It owns nothing the game sees: it reads pictures
-// through files::readAll and fills `done`; the cache's thread takes results out.
-struct TextureCache::Preloader {
-    std::mutex mutex;
-    std::condition_variable finished;  // a result went into `done`
-    std::deque<std::string> queue;  // names, in order
-    std::string working;            // the name being decoded
-    std::map<std::string, LoadResult> done;
-    bool stop = false;
-    std::thread worker;
-
-    explicit Preloader(std::deque<std::string> names) : queue(std::move(names)) {
-        worker = std::thread([this] { run(); });
-    }
-    ~Preloader() {
-        {
-            std::lock_guard lock(mutex);
-            stop = true;
-        }
-        worker.join();
-    }
-
-    void run() {
-        for (;;) {
-            std::string name;
-            {
-                std::lock_guard lock(mutex);
-                if (stop || queue.empty()) return;
-                name = std::move(queue.front());
-                queue.pop_front();
-                working = name;
-            }
-            LoadResult result = loadFile(name);  // a failure waits for load() to report it
-            std::lock_guard lock(mutex);
-            working.clear();
-            done.emplace(name, std::move(result));
-            finished.notify_all();
-        }
-    }
-
-    // Returns once the worker has nothing queued and nothing in hand.
-    void waitUntilIdle() {
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [&] { return stop || (queue.empty() && working.empty()); });
-    }
-
-    // The result for `name` if the worker has it or is making it (then waits for it). A name
-    // still queued leaves the queue: the caller decodes it at once.
-    std::optional<LoadResult> take(const std::string& name) {
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [&] { return working != name; });
-        if (const auto it = done.find(name); it != done.end()) {
-            LoadResult r = std::move(it->second);
-            done.erase(it);
-            return r;
-        }
-        std::erase(queue, name);
-        return std::nullopt;
-    }
+// The worker that decodes pictures ahead (see TextureCache).
+struct TextureCache::Preloader : LoadAhead<LoadResult> {
+    explicit Preloader(std::deque<std::string> names) : LoadAhead(std::move(names), loadFile) {}
 };
 
 Texture::Texture(std::string name, int w, int h, std::vector<std::uint8_t> rgba)
@@ -362,17 +304,16 @@ void TextureCache::finishPreloading() {
 
 void TextureCache::adoptPreloaded() {
     if (!preloader_) return;
-    std::lock_guard lock(preloader_->mutex);
-    auto& done = preloader_->done;
-    for (auto it = done.begin(); it != done.end();) {
-        if (!it->second.picture) {  // load() reports it
-            ++it;
-            continue;
-        }
-        Decoded& d = *it->second.picture;
-        textures_[it->first] = fromFile(it->first, d.width, d.height, std::move(d.rgba));
-        it = done.erase(it);
-    }
+    preloader_->takeEach([this](const std::string& name, LoadResult& loaded) {
+        if (!loaded.picture) return false;  // load() reports it
+        Decoded& d = *loaded.picture;
+        textures_[name] = fromFile(name, d.width, d.height, std::move(d.rgba));
+        return true;
+    });
+}
+
+void TextureCache::stopPreloading() {
+    if (preloader_) preloader_->stop();
 }
 
 Texture* TextureCache::fromFile(const std::string& file, int width, int height, std::vector<std::uint8_t> rgba) {

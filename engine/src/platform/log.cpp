@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 
 #ifdef __ANDROID__
 #include <android/log.h>
@@ -18,13 +19,23 @@ LogSink& sink() {
     return s;
 }
 
-const StateReset kResetSink(StateReset::Stage::Outputs, [] { sink() = {}; });
+// One line at a time reaches the sink, whatever thread logs (a library's messages from a worker).
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+
+const StateReset kResetSink(StateReset::Stage::Outputs, [] {
+    std::lock_guard lock(sinkMutex());
+    sink() = {};
+});
 
 // The tag of engine::log lines in Android's log.
 constexpr const char* kEngineTag = "GlimmerEngine";
 
 // Hands one line to the sink, or without one to standard error.
 void emit(std::string_view line) {
+    std::lock_guard lock(sinkMutex());
     if (sink()) {
         sink()(line);
     } else {
@@ -95,6 +106,9 @@ void platformLog(LogPriority priority, const char* tag, const char* format, ...)
     emit(line);
 }
 
-void setLogSink(LogSink s) { sink() = std::move(s); }
+void setLogSink(LogSink s) {
+    std::lock_guard lock(sinkMutex());
+    sink() = std::move(s);
+}
 
 }  // namespace engine

@@ -134,11 +134,15 @@ struct Renderer::Impl {
     DeviceTextureId white = 0;
     std::uint64_t renders = 0;
     int batches = 0;
+    std::size_t quadsDrawn = 0;
+    bool keepDrawn = false;
+    std::vector<DrawnBatch> drawn;
     // Quads are cut to what of their picture can show, unless the device copies upright quads
     // as blits of whole texels (see Device::trimsQuads).
     bool trimsQuads = false;
     bool loggedDesignSize = false;
     bool loggedDraw = false;
+    std::optional<PixelRect> currentClip;  // the batch's being drawn
     bool loggedAbandoned = false;
 
     // Scratch buffers of one batch, kept between frames.
@@ -284,8 +288,10 @@ struct Renderer::Impl {
             const std::optional<PixelRect> clip = map.clip(*head.clip);
             if (!clip) return;
             device->setClip(&*clip);
+            currentClip = clip;
         } else {
             device->setClip(nullptr);
+            currentClip.reset();
         }
 
         vertices.clear();
@@ -325,7 +331,29 @@ struct Renderer::Impl {
                 return;
             }
             ++batches;
+            quadsDrawn += count;
+            if (keepDrawn) keepBatch(head.texture, blend, !entry || !entry->unfiltered, &vertices[first * 4], count * 4);
         }
+    }
+
+    void keepBatch(const Texture* picture, DeviceBlend blend, bool filtered, const DeviceVertex* corners, std::size_t n) {
+        DrawnBatch& b = drawn.emplace_back();
+        b.picture = picture;
+        b.blend = blend == DeviceBlend::None     ? DrawnBatch::Blend::None
+                  : blend == DeviceBlend::Normal ? DrawnBatch::Blend::Normal
+                                                 : DrawnBatch::Blend::Additive;
+        b.filtered = filtered;
+        if (currentClip) {
+            b.clipped = true;
+            b.clipX = currentClip->x;
+            b.clipY = currentClip->y;
+            b.clipWidth = currentClip->width;
+            b.clipHeight = currentClip->height;
+        }
+        b.corners.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            b.corners.push_back({corners[i].x, corners[i].y, corners[i].r, corners[i].g, corners[i].b, corners[i].a,
+                                 corners[i].u, corners[i].v});
     }
 };
 
@@ -398,6 +426,8 @@ void Renderer::render(const DrawList& list, Size designSize) {
     Impl& m = *impl_;
     ++m.renders;
     m.batches = 0;
+    m.quadsDrawn = 0;
+    m.drawn.clear();
     if (!m.live()) return;
     m.device->activate();
     m.device->clear();
@@ -494,6 +524,9 @@ bool Renderer::saveScreenshot(const std::string& pngPath, std::string* error) {
 std::string Renderer::name() const { return impl_->device ? impl_->device->name() : ""; }
 
 int Renderer::lastBatchCount() const { return impl_->batches; }
+std::size_t Renderer::lastQuadCount() const { return impl_->quadsDrawn; }
+void Renderer::keepDrawnBatches(bool keep) { impl_->keepDrawn = keep; }
+const std::vector<DrawnBatch>& Renderer::lastDrawnBatches() const { return impl_->drawn; }
 
 std::size_t Renderer::deviceTextureCount() const { return impl_->textures.size(); }
 

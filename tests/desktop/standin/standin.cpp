@@ -12,6 +12,12 @@
 // one ("more2.png") and one cut by a clip window ("setting_1.png").
 #include <jni.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "engine/actions.h"
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -160,10 +166,23 @@ public:
     void initGLContextAttrs() override { GLView::setGLContextAttrs(GLContextAttrs{}); }
 };
 
+
+// At exit, says on standard error which of the engine's worker threads are still running:
+// every one must have been stopped and joined by then.
+void reportWorkersLeftRunning() {
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == "load-ahead") std::fputs("a load-ahead worker runs at exit\n", stderr);
+    }
+}
+
 }  // namespace
 
 extern "C" void engine_app_init(JNIEnv*) {
     engine::platformLog(engine::LogPriority::Debug, "main", "engine_app_init");
+    std::atexit(reportWorkersLeftRunning);
     new StandinApplication();  // registers itself; lives as long as the process
 }
 
