@@ -489,9 +489,12 @@ struct AudioEngine::Impl {
         log("No sound device: this build has no sound output");
         return false;
     }
+    void close() {}
+#endif
+#if !GLIMMER_SOUND_DEVICE
+    // No worker opens a device here: opening ahead is opening at once.
     void openAhead() { open(); }
     void adoptAhead() {}
-    void close() {}
 #endif
 };
 
