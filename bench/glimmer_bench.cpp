@@ -720,10 +720,15 @@ struct WindowRun {
     std::vector<std::pair<long, std::string>> trace;  // frame, event
 };
 
+constexpr Uint32 kServerSettleMs = 150;
+
 WindowRun runInWindow(const std::string& script) {
     const fs::path data = gScratch / "window-data", log = gScratch / "window.log", trace = gScratch / "window.trace",
                    frames = gScratch / "window.frames";
     fs::remove_all(data);
+    // The X server is busy for some 30 ms after a client leaves (the last run's window and GL
+    // buffers freed): a player's launch finds it idle, and so does each of these.
+    SDL_Delay(kServerSettleMs);
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     WindowRun run;

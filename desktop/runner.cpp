@@ -36,6 +36,7 @@
 #include "engine/trace.h"
 #include "command_player.h"
 #include "dialog.h"
+#include "gl_driver.h"
 #include "grown_up_check.h"
 #include "launch_log.h"
 #include "options.h"
@@ -114,12 +115,26 @@ File openForWriting(const std::string& path, const std::string& option, std::str
     return f;
 }
 
+// Starts SDL's video. The game reads no text, only taps and keys: X's input method, which SDL
+// opens as its video starts, gets an empty table of compose sequences rather than the locale's
+// (parsing en_US.UTF-8's took a fifth of a window's start). Programs the game starts get the
+// environment as it was.
+bool startVideoWithoutComposeTable() {
+    const char* was = std::getenv("XCOMPOSEFILE");
+    const std::optional<std::string> kept = was ? std::optional<std::string>(was) : std::nullopt;
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (kept) setenv("XCOMPOSEFILE", kept->c_str(), 1);
+    else unsetenv("XCOMPOSEFILE");
+    return started;
+}
+
 // Keeps SDL video, and the GL driver with it when `withGl`, for the rest of the process.
 // Renderers and windows come and go, but unloading the GL driver (Mesa) strands its own
 // allocations, which a sanitizer build then reports as leaks at exit; so the runner never shuts
 // SDL's video down.
 bool holdVideo(bool withGl = true) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!startVideoWithoutComposeTable()) return false;
     if (withGl) SDL_GL_LoadLibrary(nullptr);  // without GL, renderers fall back to software
     return true;
 }
@@ -244,6 +259,7 @@ private:
             // press that it reads within 10 ms of the window taking the focus, which is how a
             // click on a dialog just shown, or a window of a loaded machine, can come.
             SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+            const GlDriverAhead glDriver;  // mapped while SDL's video starts
             if (!holdVideo()) {
                 complain(std::string("glimmerparlor: cannot start SDL video: ") + SDL_GetError());
                 return kPlatformFailure;
@@ -281,11 +297,7 @@ private:
                 return kPlatformFailure;
             }
             frameSize = window_->frameSize();
-            // The device opens on a worker, off the first frame's path (a failed open takes a
-            // tenth of a second to close again). On failure the audio engine logs why and keeps
-            // its state: the game runs silent.
             routeAlsaMessagesToTheLog();
-            engine::AudioEngine::shared().openDeviceAhead();
         }
         engine::Director::getInstance()->setOpenGLView(engine::GLView::createWithFrame("glimmerparlor", frameSize));
         if (record_) {
@@ -353,7 +365,16 @@ private:
             if (!stepClock_.due() && !background_) {
                 window_->present(director->drawList(), designSize());
                 drawn = true;
-                if (window_->presented() == 1) logFirstFrameShown();
+                if (window_->presented() == 1) {
+                    logFirstFrameShown();
+                    // The sound device opens on a worker, off the first frame's path (a failed
+                    // open takes a tenth of a second to close again), and only once that frame
+                    // is shown: loading the mixer and the decoders, and decoding every sound,
+                    // beside the window's start slowed it by a third. Music the game starts
+                    // meanwhile plays once the device is there. On failure the audio engine
+                    // logs why and keeps its state: the game runs silent.
+                    engine::AudioEngine::shared().openDeviceAhead();
+                }
             }
         }
         if (frameTimes_) writeFrameTime(at, static_cast<double>(realNanoseconds() - start) / 1e6, drawn);
