@@ -115,28 +115,46 @@ File openForWriting(const std::string& path, const std::string& option, std::str
     return f;
 }
 
-// Starts SDL's video. The game reads no text, only taps and keys: X's input method, which SDL
-// opens as its video starts, gets an empty table of compose sequences rather than the locale's
-// (parsing en_US.UTF-8's took a fifth of a window's start). Programs the game starts get the
-// environment as it was.
-bool startVideoWithoutComposeTable() {
-    const char* was = std::getenv("XCOMPOSEFILE");
-    const std::optional<std::string> kept = was ? std::optional<std::string>(was) : std::nullopt;
-    setenv("XCOMPOSEFILE", "/dev/null", 1);
-    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (kept) setenv("XCOMPOSEFILE", kept->c_str(), 1);
-    else unsetenv("XCOMPOSEFILE");
-    return started;
-}
+// X's input method, which SDL opens as its video starts, gets an empty table of compose
+// sequences rather than the locale's while this lives (parsing en_US.UTF-8's took a fifth of a
+// window's start): the game reads no text, only taps and keys. Programs the game starts later
+// get the environment as it was. Changing the environment is safe only while no other thread
+// reads it: make this before any worker starts and end it after they are joined.
+class NoComposeTable {
+public:
+    NoComposeTable() {
+        if (const char* was = std::getenv("XCOMPOSEFILE")) kept_ = was;
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+    }
+    ~NoComposeTable() {
+        if (kept_) setenv("XCOMPOSEFILE", kept_->c_str(), 1);
+        else unsetenv("XCOMPOSEFILE");
+    }
+    NoComposeTable(const NoComposeTable&) = delete;
+    NoComposeTable& operator=(const NoComposeTable&) = delete;
+
+private:
+    std::optional<std::string> kept_;
+};
 
 // Keeps SDL video, and the GL driver with it when `withGl`, for the rest of the process.
 // Renderers and windows come and go, but unloading the GL driver (Mesa) strands its own
 // allocations, which a sanitizer build then reports as leaks at exit; so the runner never shuts
 // SDL's video down.
 bool holdVideo(bool withGl = true) {
-    if (!startVideoWithoutComposeTable()) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (withGl) SDL_GL_LoadLibrary(nullptr);  // without GL, renderers fall back to software
     return true;
+}
+
+// The window's video: SDL's video and the GL driver, the driver mapped on a worker meanwhile,
+// without the compose table. Called before any other thread of the runner starts.
+bool holdWindowVideo() {
+    const NoComposeTable noComposeTable;
+    GlDriverAhead glDriver;  // mapped while SDL's video starts
+    const bool held = holdVideo();
+    glDriver.wait();  // joined before the environment is put back
+    return held;
 }
 
 // Mesa's GL driver (llvmpipe, with LLVM) needs room to start: under a smaller limit on the
@@ -259,8 +277,7 @@ private:
             // press that it reads within 10 ms of the window taking the focus, which is how a
             // click on a dialog just shown, or a window of a loaded machine, can come.
             SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-            const GlDriverAhead glDriver;  // mapped while SDL's video starts
-            if (!holdVideo()) {
+            if (!holdWindowVideo()) {
                 complain(std::string("glimmerparlor: cannot start SDL video: ") + SDL_GetError());
                 return kPlatformFailure;
             }
