@@ -87,7 +87,7 @@ def main():
     args = parser.parse_args()
     game = os.path.abspath(os.path.join(args.build, "desktop", "glimmerparlor"))
     assets = args.assets or os.path.join(args.build, "assets")
-    for tool in ("xvfb-run", "sox"):
+    for tool in ("Xvfb", "sox"):
         if not shutil.which(tool):
             sys.exit(f"audio_check: needs {tool} (tools/install-deps.sh installs it)")
     if not os.access(game, os.X_OK):
@@ -102,7 +102,8 @@ def main():
         env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=recording)
         for folder in ("tour", "screenshots"):  # where the scripts leave their pictures
             os.makedirs(os.path.join(work, folder))
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1024x1280x24", game, "--seed", "1",
+        command = [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "xvfb_session.py"),
+                   "--screen", "1024x1280x24", game, "--seed", "1",
                    "--assets", os.path.abspath(assets), "--data-dir", os.path.join(work, "data"),
                    "--script", os.path.abspath(args.script), "--log", os.path.join(work, "log.txt")]
         done = subprocess.run(command, cwd=work, env=env, capture_output=True, text=True)

@@ -21,4 +21,4 @@ threads=${GLIMMER_BENCH_THREADS:-4}
 export LP_NUM_THREADS=$threads
 # No session bus: under an X server libdbus would start one for SDL's screen-saver calls.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
-exec xvfb-run -a -s "-screen 0 1024x1024x24" build/bench/glimmer_bench "$@"
+exec tools/xvfb_session.py --screen 1024x1024x24 build/bench/glimmer_bench "$@"
