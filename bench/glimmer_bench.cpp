@@ -227,7 +227,8 @@ public:
     explicit Game(fs::path dataDir) : dataDir_(std::move(dataDir)) {}
 
     // A fresh start: director, sound, globals and settings as on a new install; with
-    // `coldPictures` no picture is decoded yet either.
+    // `coldPictures` no picture is decoded yet either. Not the whole reset of a run's end
+    // (resetGameState): a warm launch keeps the pictures decoded, and the bench's renderer stays.
     void launch(bool coldPictures) {
         Director* director = Director::getInstance();
         director->reset();
@@ -960,9 +961,7 @@ int main(int argc, char** argv) {
     printTable();
     std::fflush(stdout);
 
-    Director::getInstance()->reset();
-    AudioEngine::shared().reset();
-    Store::shared().reset();
+    resetGameState();
     fs::remove_all(gScratch);
     return 0;
 }
