@@ -225,6 +225,45 @@ TEST_P(Render, AnOpaquePictureGivesThePixelsBlendingItWould) {
     EXPECT_GT(compared, width * height * 9 / 10);
 }
 
+TEST_P(Render, EachFrameStartsBlackUnlessAnOpaquePictureCoversItWhole) {
+    // Over a frame left all red, the next frame's first picture: only one that is opaque,
+    // unclipped and over every pixel may take the place of the clear.
+    struct Case {
+        const char* what;
+        int width, height;
+        float rotation;
+        std::uint8_t alpha;
+        bool clipped;
+        Colour corner;  // the frame's top-left pixel
+    };
+    const Case cases[] = {
+        {"the whole frame", 768, 1024, 0, 255, false, kGreen},
+        {"the whole frame turned over", 768, 1024, 180, 255, false, kGreen},
+        {"one column short", 766, 1024, 0, 255, false, kGreen},
+        {"a quarter turn of a square", 1024, 1024, 90, 255, false, kGreen},
+        {"translucent", 768, 1024, 0, 128, false, {0, 128, 0}},
+        {"clipped to the middle", 768, 1024, 0, 255, true, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene->removeAllChildren();
+        add(solidSprite(768, 1024, kRed), 384, 512);
+        draw();
+        scene->removeAllChildren();
+        Node* parent = scene;
+        if (c.clipped) {
+            parent = ClipNode::create(Rect(100, 100, 568, 824));
+            scene->addChild(parent);
+        }
+        Sprite* s = add(solidSprite(c.width, c.height, kGreen, c.alpha), 384 + (c.width - 768) / 2.0f, 512, parent);
+        s->setRotation(c.rotation);
+        draw();
+        EXPECT_TRUE(near(pixel(0, 0), c.corner));
+        EXPECT_TRUE(near(pixel(767, 1023), c.width == 766 || c.clipped ? kBlack : c.corner));
+        EXPECT_TRUE(near(at(384, 512), c.alpha == 255 ? kGreen : c.corner));
+    }
+}
+
 TEST_P(Render, GlobalZDrawsOverTreeOrder) {
     // Later siblings are on top...
     add(solidSprite(100, 100, kRed), 200, 500);

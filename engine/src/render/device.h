@@ -65,6 +65,9 @@ public:
     virtual bool draw(DeviceTextureId texture, DeviceBlend blend, const DeviceVertex* vertices,
                       std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount,
                       std::string& error) = 0;
+    // A frame begins: called before anything else of it is drawn (a device whose context others
+    // draw in sets its state again).
+    virtual void beginFrame() {}
     // Fills the whole frame with opaque black (whatever the clip).
     virtual void clear() = 0;
     // The frame's pixels into `rgba` (width × height × 4 bytes of the frame size), rows from

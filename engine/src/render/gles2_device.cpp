@@ -262,13 +262,10 @@ public:
             error = "the device's context is gone";
             return false;
         }
-        if (clearPending_ && !(blend == DeviceBlend::None && !scissoring_ && coversTheFrame(vertices, vertexCount)))
-            clearNow();
         const bool white = std::all_of(vertices, vertices + vertexCount, [](const DeviceVertex& v) {
             return (v.r & v.g & v.b & v.a) == 255;
         });
         useProgram(white ? kPlain : kModulated);
-        clearPending_ = false;
         takeGlError();
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(DeviceVertex)), vertices,
                      GL_STREAM_DRAW);
@@ -293,12 +290,15 @@ public:
         return true;
     }
 
-    // The clear waits for the frame's first draw: a frame that begins with an opaque picture
-    // over all of it (a screen's background) needs none, and a clear is a pass over every pixel.
+    // Whoever else draws in the context (a host's own GL) may have changed any of the state.
+    void beginFrame() override {
+        if (!abandoned_) bindState();
+    }
+
     void clear() override {
         if (abandoned_) return;
-        bindState();
-        clearPending_ = true;
+        bindFramebuffer();
+        clearNow();
     }
 
     bool readPixels(std::uint8_t* rgba, int width, int height, std::string& error) override {
@@ -306,7 +306,6 @@ public:
             error = "the device's context is gone";
             return false;
         }
-        clearIfPending();
         bindFramebuffer();
         takeGlError();
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -321,13 +320,11 @@ public:
 
     void finish() override {
         if (abandoned_) return;
-        clearIfPending();
         glFinish();
     }
 
     void endFrame() override {
         if (abandoned_) return;
-        clearIfPending();
         if (offscreen_) return;
         // The frame onto the surface: a copy, texel for pixel, the right way up.
         int w = 0, h = 0;
@@ -394,7 +391,7 @@ private:
         int w = 0, h = 0;
         frameSize(&w, &h);
         if (!makeFrame(w, h, error)) return false;
-        bindState();  // for the warm-up's draws, which come before the first frame's clear
+        bindState();  // for the warm-up's draws, which come before the first frame
         if (const GLenum e = takeGlError(); e != GL_NO_ERROR) {
             error = "setting up: " + glErrorText(e);
             return false;
@@ -454,35 +451,6 @@ private:
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         if (scissoring_) glEnable(GL_SCISSOR_TEST);
-    }
-
-    void clearIfPending() {
-        if (!clearPending_) return;
-        bindFramebuffer();
-        clearNow();
-        clearPending_ = false;
-    }
-
-    // Whether one of the quads of `vertices` (4 each) lies upright over the whole frame.
-    bool coversTheFrame(const DeviceVertex* vertices, std::size_t count) const {
-        int w = 0, h = 0;
-        frameSize(&w, &h);
-        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        for (std::size_t q = 0; q + 4 <= count; q += 4) {
-            float minX = fw, minY = fh, maxX = 0, maxY = 0;
-            bool upright = true;
-            for (std::size_t i = 0; i < 4; ++i) {
-                const DeviceVertex& v = vertices[q + i];
-                minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
-                minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
-                upright = upright && v.a == 255;
-            }
-            // Upright: its corners are the box's (lower-left and upper-left share an x, and so on).
-            const DeviceVertex* c = vertices + q;
-            upright = upright && c[0].x == c[2].x && c[1].x == c[3].x && c[0].y == c[1].y && c[2].y == c[3].y;
-            if (upright && minX <= 0 && minY <= 0 && maxX >= fw && maxY >= fh) return true;
-        }
-        return false;
     }
 
     // Everything a frame relies on, set again at its start: whoever else drew in the context
@@ -569,7 +537,6 @@ private:
     DeviceBlend blend_ = DeviceBlend::Normal;
     bool blendKnown_ = false;
     bool scissoring_ = false;
-    bool clearPending_ = false;  // the frame is to start black (see clear)
     GLint scissor_[4] = {-1, -1, -1, -1};
     std::vector<std::uint16_t> heldIndices_;  // what the index buffer holds
 };

@@ -110,6 +110,33 @@ struct FrameMapping {
 
 }  // namespace
 
+// Whether one of the quads of `corners` (four corners each, in pixels, drawn as kQuadIndices'
+// two triangles) covers every pixel of the frame: an upright box over all of it, split along
+// one of its diagonals.
+bool coversFrame(const std::vector<DeviceVertex>& corners, const FrameMapping& map) {
+    for (std::size_t q = 0; q + 4 <= corners.size(); q += 4) {
+        const DeviceVertex* c = &corners[q];
+        float minX = c[0].x, maxX = minX, minY = c[0].y, maxY = minY;
+        for (int i = 1; i < 4; ++i) {
+            minX = std::min(minX, c[i].x), maxX = std::max(maxX, c[i].x);
+            minY = std::min(minY, c[i].y), maxY = std::max(maxY, c[i].y);
+        }
+        if (minX > 0 || minY > 0 || maxX < static_cast<float>(map.frameW) || maxY < static_cast<float>(map.frameH))
+            continue;
+        int side[4];  // which corner of the box each one is: bit 0 right, bit 1 bottom; -1 none
+        for (int i = 0; i < 4; ++i) {
+            const bool onX = c[i].x == minX || c[i].x == maxX, onY = c[i].y == minY || c[i].y == maxY;
+            side[i] = onX && onY ? (c[i].x == maxX ? 1 : 0) | (c[i].y == maxY ? 2 : 0) : -1;
+        }
+        // The triangles share the edge from corner 1 to corner 2, and so from 0 to 3 the other.
+        const bool boxCorners = side[0] >= 0 && side[1] >= 0 && side[2] >= 0 && side[3] >= 0;
+        if (boxCorners && (side[1] ^ side[2]) == 3 && (side[0] ^ side[3]) == 3 && side[0] != side[1] &&
+            side[0] != side[2])
+            return true;
+    }
+    return false;
+}
+
 struct Renderer::Impl {
 #if GLIMMER_HAS_SDL
     SdlVideo video;                  // held by offscreen renderers, for as long as their device
@@ -143,6 +170,7 @@ struct Renderer::Impl {
     bool loggedDesignSize = false;
     bool loggedDraw = false;
     std::optional<PixelRect> currentClip;  // the batch's being drawn
+    bool clearPending = false;             // the frame is still to be cleared before its first draw
     bool loggedAbandoned = false;
 
     // Scratch buffers of one batch, kept between frames.
@@ -284,14 +312,10 @@ struct Renderer::Impl {
             texture = whiteTexture();
         }
         if (!texture) return;
+        std::optional<PixelRect> clip;
         if (head.clip) {
-            const std::optional<PixelRect> clip = map.clip(*head.clip);
+            clip = map.clip(*head.clip);
             if (!clip) return;
-            device->setClip(&*clip);
-            currentClip = clip;
-        } else {
-            device->setClip(nullptr);
-            currentClip.reset();
         }
 
         vertices.clear();
@@ -322,6 +346,15 @@ struct Renderer::Impl {
             if (oneToOne != entry->unfiltered && device->setFiltered(texture, !oneToOne)) entry->unfiltered = oneToOne;
         }
         const DeviceBlend blend = deviceBlend(head.blend, opaque);
+        if (clearPending) {
+            // The clear waits for the frame's first draw: an opaque picture over the whole frame
+            // as the first thing drawn (a screen's background) leaves nothing of it to show, and
+            // a clear is a pass over every pixel.
+            if (blend != DeviceBlend::None || clip || !coversFrame(vertices, map)) device->clear();
+            clearPending = false;
+        }
+        device->setClip(clip ? &*clip : nullptr);
+        currentClip = clip;
         for (std::size_t first = 0; first < quads; first += kMaxQuadsPerBatch) {
             const std::size_t count = std::min(kMaxQuadsPerBatch, quads - first);
             std::string why;
@@ -430,7 +463,8 @@ void Renderer::render(const DrawList& list, Size designSize) {
     m.drawn.clear();
     if (!m.live()) return;
     m.device->activate();
-    m.device->clear();
+    m.device->beginFrame();
+    m.clearPending = true;
 
     const bool drawable = std::isfinite(designSize.width) && std::isfinite(designSize.height) &&
                           designSize.width > 0 && designSize.height > 0;
@@ -439,6 +473,7 @@ void Renderer::render(const DrawList& list, Size designSize) {
             log("Cannot draw a frame of design size %gx%g", static_cast<double>(designSize.width),
                 static_cast<double>(designSize.height));
         m.loggedDesignSize = true;
+        m.device->clear();
         m.device->endFrame();
         return;
     }
@@ -463,6 +498,7 @@ void Renderer::render(const DrawList& list, Size designSize) {
         batch.push_back(c);
     }
     if (!batch.empty()) m.drawBatch(list, batch, map);
+    if (m.clearPending) m.device->clear();
     m.device->setClip(nullptr);
     m.device->endFrame();
     m.evictIdle();
