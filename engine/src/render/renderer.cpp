@@ -1,6 +1,7 @@
 #include "engine/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -269,19 +270,29 @@ struct Renderer::Impl {
     }
 
     // GL drivers build a pipeline for each blend state the first time it draws (Mesa's
-    // llvmpipe compiles code for it, several milliseconds): a tiny quad in each state, drawn and
-    // finished at creation, keeps that out of the first frame. The caller clears afterwards.
+    // llvmpipe compiles code for it, several milliseconds): quads in each state, drawn and
+    // finished at creation, keep that out of the first frames. llvmpipe builds one for a quad
+    // over whole 64-pixel tiles apart from one for a pixel, and one for white corners apart
+    // from tinted, translucent ones (seen as 7 ms in the frame that first drew a particle, and
+    // as 5 in the first with a white background): so a white tile and a tinted one. The caller
+    // clears afterwards.
     void warmUp() {
         const DeviceTextureId t = whiteTexture();
         if (!t) return;
-        const DeviceVertex quad[4] = {{0, 1, 255, 255, 255, 255, 0, 1}, {1, 1, 255, 255, 255, 255, 1, 1},
-                                      {0, 0, 255, 255, 255, 255, 0, 0}, {1, 0, 255, 255, 255, 255, 1, 0}};
-        std::string why;
-        for (const DeviceBlend blend : {DeviceBlend::None, DeviceBlend::Normal, DeviceBlend::Additive})
-            if (!device->draw(t, blend, quad, 4, kQuadIndices, 6, why)) {
-                log("Cannot warm the device up: %s", why.c_str());
-                break;
-            }
+        constexpr float kTile = 64;
+        const auto tile = [&](std::uint8_t shade, std::uint8_t alpha) {
+            return std::array<DeviceVertex, 4>{{{0, kTile, shade, shade, shade, alpha, 0, 1},
+                                                {kTile, kTile, shade, shade, shade, alpha, 1, 1},
+                                                {0, 0, shade, shade, shade, alpha, 0, 0},
+                                                {kTile, 0, shade, shade, shade, alpha, 1, 0}}};
+        };
+        const auto drawEach = [&](std::string& why) {
+            for (const auto& quad : {tile(255, 255), tile(150, 128)})
+                for (const DeviceBlend blend : {DeviceBlend::None, DeviceBlend::Normal, DeviceBlend::Additive})
+                    if (!device->draw(t, blend, quad.data(), 4, kQuadIndices, 6, why)) return false;
+            return true;
+        };
+        if (std::string why; !drawEach(why)) log("Cannot warm the device up: %s", why.c_str());
         device->endFrame();  // and the way a frame reaches its surface
         device->finish();
     }
