@@ -20,8 +20,9 @@
 //   4  SDL_RenderGeometry calls of the screen's frame against the quads in it
 //   5  the worst frame of a screen's first visit, with nothing decoded or on the device at
 //      launch and every frame rasterised, as in a window (the art set decoded ahead on the
-//      cache's worker, uploads ahead a little each frame): from the frame that builds the
-//      screen to the busiest state
+//      cache's worker, uploads ahead a little each frame, the sound device opened and the
+//      sounds decoded on the audio engine's worker): from the frame that builds the screen to
+//      the busiest state
 //   6  a headless screenshot of the screen (read-back and PNG file)
 //   7  the runner headless from process start to its exit after one frame
 //   8  game seconds per wall second of the runner headless, staying on a screen
@@ -278,12 +279,16 @@ public:
         if (director->getRunningScene() != before) sceneStarts.push_back(frameTimes.size());
         frameTimes.push_back(step + raster);
         rasterTimes.push_back(raster);
+        // As a window does once its first frame is shown: the sound device (SDL's dummy one)
+        // opens on a worker, which loads the decoders and decodes the art set's sounds meanwhile.
+        if (soundAhead && frameTimes.size() == 1) AudioEngine::shared().openDeviceAhead();
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
 
     Renderer* renderer = nullptr;       // rasterises every frame when set
+    bool soundAhead = false;            // opens the sound device ahead after the first frame
     std::vector<double> frameTimes;     // milliseconds, one per frame since launch
     std::vector<double> rasterTimes;    // the part of each that rasterised (uploads included)
     std::vector<std::size_t> sceneStarts;  // frames in which a scene started
@@ -552,7 +557,10 @@ void firstVisit(const Settings& s, Game& game, const Screen& screen) {
         std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(kWidth, kHeight, "opengl");
         game.renderer = renderer.get();
         game.launch(true);
+        game.soundAhead = true;
         const auto failure = game.play(screen.reach);
+        game.soundAhead = false;
+        AudioEngine::shared().closeDevice();
         game.renderer = nullptr;
         if (failure) return failRow(5, "worst frame at first visit, upload included", screen.name, *failure);
         // From the frame that built the screen (the one before it started) to the end.
