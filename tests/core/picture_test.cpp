@@ -279,18 +279,30 @@ TEST_F(Pictures, DamagedPicturesAreRefusedBeforeDecodingWithOneLineEach) {
         {"flat.jpg", jpegClaiming(0, 4), "Empty JPEG"},
         {"flat.pnm", "P6\n0 4\n255\n", "PNG or JPEG"},
     };
-    for (const DamagedPicture& c : cases) {
-        testsupport::writeFile(dir / c.file, c.bytes);
-        log.clear();
-        EXPECT_EQ(Sprite::create(c.file)->getContentSize(), Size(0, 0)) << c.file;
-        ASSERT_EQ(log.lines().size(), 1u) << c.file;
-        EXPECT_EQ(log.lines()[0].rfind(std::string("Cannot decode picture \"") + c.file + "\": ", 0), 0u)
-            << log.lines()[0];
-        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
-    }
-    // A sound picture beside them still loads.
+    for (const DamagedPicture& c : cases) testsupport::writeFile(dir / c.file, c.bytes);
     testsupport::writeFile(dir / "ok.png", encoded(false));
-    EXPECT_EQ(Sprite::create("ok.png")->getContentSize(), Size(8, 8));
+    testsupport::writeFile(dir / "ok.jpg", encoded(true));
+    // Kept, or only checked as headless runs do (sizes, no pixels): the same refusals.
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "pixels kept" : "pixels only checked");
+        TextureCache::shared().clear();
+        TextureCache::shared().setKeepsPixels(kept);
+        for (const DamagedPicture& c : cases) {
+            log.clear();
+            EXPECT_EQ(Sprite::create(c.file)->getContentSize(), Size(0, 0)) << c.file;
+            ASSERT_EQ(log.lines().size(), 1u) << c.file;
+            EXPECT_EQ(log.lines()[0].rfind(std::string("Cannot decode picture \"") + c.file + "\": ", 0), 0u)
+                << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+        }
+        // Sound pictures beside them still load, their pixels there when asked for.
+        for (const char* name : {"ok.png", "ok.jpg"}) {
+            EXPECT_EQ(Sprite::create(name)->getContentSize(), Size(8, 8)) << name;
+            ASSERT_EQ(TextureCache::shared().load(name)->pixels().size(), 8u * 8u * 4u) << name;
+            EXPECT_NEAR(TextureCache::shared().load(name)->pixels()[1], 200, 4) << name;
+        }
+    }
+    TextureCache::shared().setKeepsPixels(true);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ public:
     void clear();
     // Whether pictures loaded from files keep their pixels once decoded (the default), or only
     // their size, their pixels decoded again when a renderer needs them: for a runner that
-    // draws nothing most of the time. Decoding still happens at load, so failures show then.
+    // draws nothing most of the time. The whole picture is still decoded at load, so failures
+    // show then, but through one row's buffer, with no buffer of the picture's size.
     void setKeepsPixels(bool keep) { keepsPixels_ = keep; }
 
     // Starts decoding, on a worker thread, every PNG and JPEG file of the search folders (the

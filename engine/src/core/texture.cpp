@@ -23,8 +23,13 @@ std::atomic<std::uint64_t> nextTextureId{1};
 
 struct Decoded {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> rgba;  // empty when only checked (see Pixels)
 };
+
+// Whether a decode keeps the pixels, or only checks that the whole picture decodes and tells
+// its size: the same work in the decoder, without a buffer of the picture's size or the
+// conversion to RGBA.
+enum class Pixels : bool { Checked, Kept };
 
 // Whether a picture of the size its header claims may be decoded; `problem` says why not.
 bool withinLimits(unsigned long w, unsigned long h, std::string& problem) {
@@ -62,11 +67,24 @@ void pngWarned(png_structp, png_const_charp) {}
 
 // The decode proper; libpng jumps back here on any error. Nothing with a destructor lives in
 // this frame (the caller owns `out` and `rows`), so the jump skips none and leaks nothing.
-bool readPng(png_structp png, png_infop info, Decoded* out, std::vector<png_bytep>* rows, std::string* problem) {
+bool readPng(png_structp png, png_infop info, Pixels pixels, Decoded* out, std::vector<png_bytep>* rows,
+             std::string* problem) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (!withinLimits(w, h, *problem)) return false;
+    out->width = static_cast<int>(w);
+    out->height = static_cast<int>(h);
+    if (pixels == Pixels::Checked) {
+        // Every row of every pass through one row's buffer, as the file stores it.
+        const int passes = png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        out->rgba.resize(png_get_rowbytes(png, info));
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, out->rgba.data(), nullptr);
+        out->rgba.clear();
+        return true;
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -77,8 +95,6 @@ bool readPng(png_structp png, png_infop info, Decoded* out, std::vector<png_byte
         *problem = "unexpected pixel layout";
         return false;
     }
-    out->width = static_cast<int>(w);
-    out->height = static_cast<int>(h);
     out->rgba.resize(static_cast<std::size_t>(w) * h * 4);
     rows->resize(h);
     for (png_uint_32 y = 0; y < h; ++y) (*rows)[y] = out->rgba.data() + static_cast<std::size_t>(y) * w * 4;
@@ -105,7 +121,7 @@ bool chunksFit(const std::string& bytes, std::string& problem) {
     return true;
 }
 
-std::optional<Decoded> decodePng(const std::string& bytes, std::string& problem) {
+std::optional<Decoded> decodePng(const std::string& bytes, Pixels pixels, std::string& problem) {
     if (!chunksFit(bytes, problem)) return std::nullopt;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &problem, pngFailed, pngWarned);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -118,7 +134,7 @@ std::optional<Decoded> decodePng(const std::string& bytes, std::string& problem)
     png_set_read_fn(png, &in, readPngBytes);
     Decoded out;
     std::vector<png_bytep> rows;
-    const bool ok = readPng(png, info, &out, &rows, &problem);
+    const bool ok = readPng(png, info, pixels, &out, &rows, &problem);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) return std::nullopt;
     return out;
@@ -140,8 +156,8 @@ void jpegFailed(j_common_ptr cinfo) {
 
 void jpegWarned(j_common_ptr, int) {}
 
-bool readJpeg(jpeg_decompress_struct* cinfo, JpegErrors* errors, const std::string* bytes, Decoded* out,
-              std::string* problem) {
+bool readJpeg(jpeg_decompress_struct* cinfo, JpegErrors* errors, const std::string* bytes, Pixels pixels,
+              Decoded* out, std::string* problem) {
     if (setjmp(errors->jump)) {
         *problem = errors->message;
         return false;
@@ -155,15 +171,18 @@ bool readJpeg(jpeg_decompress_struct* cinfo, JpegErrors* errors, const std::stri
     const std::size_t stride = static_cast<std::size_t>(cinfo->output_width) * 4;
     out->width = static_cast<int>(cinfo->output_width);
     out->height = static_cast<int>(cinfo->output_height);
-    out->rgba.resize(stride * cinfo->output_height);
+    // Checked only, every row goes through the first one's place.
+    const bool kept = pixels == Pixels::Kept;
+    out->rgba.resize(kept ? stride * cinfo->output_height : stride);
     while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = out->rgba.data() + stride * cinfo->output_scanline;
+        JSAMPROW row = out->rgba.data() + (kept ? stride * cinfo->output_scanline : 0);
         jpeg_read_scanlines(cinfo, &row, 1);
     }
+    if (!kept) out->rgba.clear();
     return true;
 }
 
-std::optional<Decoded> decodeJpeg(const std::string& bytes, std::string& problem) {
+std::optional<Decoded> decodeJpeg(const std::string& bytes, Pixels pixels, std::string& problem) {
     jpeg_decompress_struct cinfo;
     JpegErrors errors;
     cinfo.err = jpeg_std_error(&errors.manager);
@@ -171,7 +190,7 @@ std::optional<Decoded> decodeJpeg(const std::string& bytes, std::string& problem
     errors.manager.emit_message = jpegWarned;
     jpeg_create_decompress(&cinfo);
     Decoded out;
-    const bool ok = readJpeg(&cinfo, &errors, &bytes, &out, &problem);
+    const bool ok = readJpeg(&cinfo, &errors, &bytes, pixels, &out, &problem);
     jpeg_destroy_decompress(&cinfo);
     if (!ok) return std::nullopt;
     return out;
@@ -183,13 +202,13 @@ struct DecodeResult {
     std::string problem;
 };
 
-DecodeResult decodeBytes(const std::string& bytes) {
+DecodeResult decodeBytes(const std::string& bytes, Pixels pixels = Pixels::Kept) {
     DecodeResult r;
     try {
         if (bytes.size() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0)
-            r.picture = decodePng(bytes, r.problem);
+            r.picture = decodePng(bytes, pixels, r.problem);
         else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
-            r.picture = decodeJpeg(bytes, r.problem);
+            r.picture = decodeJpeg(bytes, pixels, r.problem);
         else
             r.problem = "not a PNG or JPEG picture";
     } catch (const std::bad_alloc&) {
@@ -206,10 +225,10 @@ struct LoadResult {
 };
 
 // Reads and decodes the picture file `name`, on any thread.
-LoadResult loadFile(const std::string& name) {
+LoadResult loadFile(const std::string& name, Pixels pixels = Pixels::Kept) {
     const files::ReadResult read = files::readAll(name, Texture::kMaxFileBytes);
     if (!read.bytes) return {std::nullopt, read.failure("picture", name)};
-    DecodeResult decoded = decodeBytes(*read.bytes);
+    DecodeResult decoded = decodeBytes(*read.bytes, pixels);
     if (!decoded.picture) return {std::nullopt, "Cannot decode picture \"" + name + "\": " + decoded.problem};
     return {std::move(decoded.picture), {}};
 }
@@ -218,7 +237,8 @@ LoadResult loadFile(const std::string& name) {
 
 // The worker that decodes pictures ahead (see TextureCache).
 struct TextureCache::Preloader : LoadAhead<LoadResult> {
-    explicit Preloader(std::deque<std::string> names) : LoadAhead(std::move(names), loadFile) {}
+    explicit Preloader(std::deque<std::string> names)
+        : LoadAhead(std::move(names), [](const std::string& name) { return loadFile(name); }) {}
 };
 
 Texture::Texture(std::string name, int w, int h, std::vector<std::uint8_t> rgba)
@@ -274,7 +294,7 @@ Texture* TextureCache::load(const std::string& file) {
     if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
     Texture* texture = nullptr;
     std::optional<LoadResult> ahead = preloader_ ? preloader_->take(file) : std::nullopt;
-    LoadResult loaded = ahead ? std::move(*ahead) : loadFile(file);
+    LoadResult loaded = ahead ? std::move(*ahead) : loadFile(file, keepsPixels_ ? Pixels::Kept : Pixels::Checked);
     if (loaded.picture)
         texture = fromFile(file, loaded.picture->width, loaded.picture->height, std::move(loaded.picture->rgba));
     else
@@ -317,7 +337,13 @@ void TextureCache::stopPreloading() {
 }
 
 Texture* TextureCache::fromFile(const std::string& file, int width, int height, std::vector<std::uint8_t> rgba) {
-    Texture* t = Texture::createWithPixels(file, width, height, std::move(rgba));
+    Texture* t = nullptr;
+    if (rgba.empty() && width > 0 && height > 0) {  // only checked: decoded again when asked for
+        t = new Texture(file, width, height, {});
+        t->autorelease();
+    } else {
+        t = Texture::createWithPixels(file, width, height, std::move(rgba));
+    }
     if (!t) return nullptr;
     t->fromFile_ = true;
     if (!keepsPixels_) t->releasePixels();
