@@ -255,7 +255,7 @@ public:
         director->setOpenGLView(GLView::createWithFrame("glimmerparlor", {kWidth, kHeight}));
         app->applicationDidFinishLaunching();
         frameTimes.clear();
-        rasterTimes.clear();
+        splits.clear();
         sceneStarts.clear();
     }
 
@@ -271,14 +271,15 @@ public:
         Director* director = Director::getInstance();
         const Scene* before = director->getRunningScene();
         const double step = millisecondsOf([&] { director->mainLoop(kFrame); });
-        const double raster = renderer ? millisecondsOf([&] {
-            renderer->render(director->drawList(), director->getWinSize());
-            renderer->finish();
-            renderer->uploadAhead(Renderer::kUploadAheadMilliseconds);
-        }) : 0.0;
+        Split split{step};
+        if (renderer) {
+            split.render = millisecondsOf([&] { renderer->render(director->drawList(), director->getWinSize()); });
+            split.wait = millisecondsOf([&] { renderer->finish(); });
+            split.upload = millisecondsOf([&] { renderer->uploadAhead(Renderer::kUploadAheadMilliseconds); });
+        }
         if (director->getRunningScene() != before) sceneStarts.push_back(frameTimes.size());
-        frameTimes.push_back(step + raster);
-        rasterTimes.push_back(raster);
+        frameTimes.push_back(step + split.render + split.wait + split.upload);
+        splits.push_back(split);
         // As a window does once its first frame is shown: the sound device (SDL's dummy one)
         // opens on a worker, which loads the decoders and decodes the art set's sounds meanwhile.
         if (soundAhead && frameTimes.size() == 1) AudioEngine::shared().openDeviceAhead();
@@ -289,8 +290,15 @@ public:
 
     Renderer* renderer = nullptr;       // rasterises every frame when set
     bool soundAhead = false;            // opens the sound device ahead after the first frame
+    // Where a frame's time went, in milliseconds: the game's step; our renderer turning the draw
+    // list into the device's calls (SDL's and the GL driver's work on them up to its flush
+    // included); waiting for the rasteriser to finish the frame; pictures put on the device
+    // ahead.
+    struct Split {
+        double step = 0, render = 0, wait = 0, upload = 0;
+    };
     std::vector<double> frameTimes;     // milliseconds, one per frame since launch
-    std::vector<double> rasterTimes;    // the part of each that rasterised (uploads included)
+    std::vector<Split> splits;          // each frame's, split
     std::vector<std::size_t> sceneStarts;  // frames in which a scene started
 
 private:
@@ -551,7 +559,9 @@ void peers(const Settings& s) {
 // 5 and 6: the first visit of a screen with nothing decoded or uploaded yet, every frame
 // rasterised; then a screenshot of it.
 void firstVisit(const Settings& s, Game& game, const Screen& screen) {
-    std::vector<double> worst, worstStep, worstRaster, shots, reads;
+    // Per launch, the worst over the visit's frames: of the whole frame, of each part, and of
+    // ours (all but the wait for the rasteriser).
+    std::vector<double> worst, worstStep, worstRender, worstWait, worstUpload, worstOurs, shots, reads;
     const std::string shot = (gScratch / "shot.png").string();
     for (int l = 0; l < s.coldLaunches; ++l) {
         std::unique_ptr<Renderer> renderer = Renderer::createOffscreen(kWidth, kHeight, "opengl");
@@ -566,24 +576,32 @@ void firstVisit(const Settings& s, Game& game, const Screen& screen) {
         // From the frame that built the screen (the one before it started) to the end.
         const std::size_t start = game.sceneStarts.empty() ? 0 : game.sceneStarts.back();
         const std::size_t from = start > 0 ? start - 1 : 0;
-        double w = 0, step = 0, raster = 0;
+        Game::Split most;
+        double w = 0, ours = 0;
         for (std::size_t f = from; f < game.frameTimes.size(); ++f) {
+            const Game::Split& p = game.splits[f];
             w = std::max(w, game.frameTimes[f]);
-            step = std::max(step, game.frameTimes[f] - game.rasterTimes[f]);
-            raster = std::max(raster, game.rasterTimes[f]);
+            ours = std::max(ours, p.step + p.render + p.upload);
+            most = {std::max(most.step, p.step), std::max(most.render, p.render), std::max(most.wait, p.wait),
+                    std::max(most.upload, p.upload)};
         }
         worst.push_back(w);
-        worstStep.push_back(step);
-        worstRaster.push_back(raster);
+        worstOurs.push_back(ours);
+        worstStep.push_back(most.step);
+        worstRender.push_back(most.render);
+        worstWait.push_back(most.wait);
+        worstUpload.push_back(most.upload);
         const DrawList& list = Director::getInstance()->drawList();
         renderer->render(list, Director::getInstance()->getWinSize());
         reads.push_back(millisecondsOf([&] { renderer->readPixels(nullptr, nullptr); }));
         shots.push_back(millisecondsOf([&] { renderer->saveScreenshot(shot); }));
     }
     addRow(5, "worst frame at first visit, upload included", screen.name, format("%.2f ms", median(worst)),
-           format("max %.2f ms; worst game step %.2f ms, worst rasterising %.2f ms (uploads); %d launches, "
+           format("max %.2f ms; ours at most %.2f ms, the rest the wait for the rasteriser; worst of each part: "
+                  "game step %.2f, our renderer's calls %.2f, the wait %.2f, uploads ahead %.2f ms; %d launches, "
                   "nothing decoded at launch",
-                  *std::max_element(worst.begin(), worst.end()), median(worstStep), median(worstRaster), s.coldLaunches));
+                  *std::max_element(worst.begin(), worst.end()), median(worstOurs), median(worstStep),
+                  median(worstRender), median(worstWait), median(worstUpload), s.coldLaunches));
     addRow(6, "headless screenshot (read-back + PNG)", screen.name, format("%.2f ms", median(shots)),
              format("min %.2f ms; the read-back alone %.2f ms; %d shots", minimum(shots), median(reads), s.coldLaunches));
 }
