@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -274,7 +275,7 @@ struct Renderer::Impl {
     // finished at creation, keep that out of the first frames. llvmpipe builds one for a quad
     // over whole 64-pixel tiles apart from one for a pixel, and one for white corners apart
     // from tinted, translucent ones (seen as 7 ms in the frame that first drew a particle, and
-    // as 5 in the first with a white background): so a white tile and a tinted one. The caller
+    // as 5 in the first with a white background): so white tiles and tinted ones. The caller
     // clears afterwards.
     void warmUp() {
         const DeviceTextureId t = whiteTexture();
@@ -286,10 +287,19 @@ struct Renderer::Impl {
                                                 {0, 0, shade, shade, shade, alpha, 0, 0},
                                                 {kTile, 0, shade, shade, shade, alpha, 1, 0}}};
         };
+        // Each blend state with the quads the renderer gives it. Unblended quads are opaque (the
+        // renderer draws unblended only where every corner is) and white (pictures are tinted
+        // where they fade); additive ones are tinted (particles). llvmpipe keeps no pipeline for
+        // an unblended tinted quad in its shader cache: building one took 7 ms at every start.
         const auto drawEach = [&](std::string& why) {
-            for (const auto& quad : {tile(255, 255), tile(150, 128)})
-                for (const DeviceBlend blend : {DeviceBlend::None, DeviceBlend::Normal, DeviceBlend::Additive})
-                    if (!device->draw(t, blend, quad.data(), 4, kQuadIndices, 6, why)) return false;
+            const std::pair<DeviceBlend, bool> kinds[] = {{DeviceBlend::None, false},
+                                                          {DeviceBlend::Normal, false},
+                                                          {DeviceBlend::Normal, true},
+                                                          {DeviceBlend::Additive, true}};
+            for (const auto& [blend, tinted] : kinds) {
+                const std::array<DeviceVertex, 4> quad = tinted ? tile(150, 128) : tile(255, 255);
+                if (!device->draw(t, blend, quad.data(), 4, kQuadIndices, 6, why)) return false;
+            }
             return true;
         };
         if (std::string why; !drawEach(why)) log("Cannot warm the device up: %s", why.c_str());
