@@ -110,34 +110,24 @@ struct FrameMapping {
     }
 };
 
-}  // namespace
-
 // Whether one of the quads of `corners` (four corners each, in pixels, drawn as kQuadIndices'
-// two triangles) covers every pixel of the frame: an upright box over all of it, split along
-// one of its diagonals.
+// two triangles) covers every pixel of the frame: an upright box over all of it, its corners
+// 1 and 2 (the triangles' shared edge) a diagonal of the box, so 0 and 3 the other.
 bool coversFrame(const std::vector<DeviceVertex>& corners, const FrameMapping& map) {
     for (std::size_t q = 0; q + 4 <= corners.size(); q += 4) {
         const DeviceVertex* c = &corners[q];
-        float minX = c[0].x, maxX = minX, minY = c[0].y, maxY = minY;
-        for (int i = 1; i < 4; ++i) {
-            minX = std::min(minX, c[i].x), maxX = std::max(maxX, c[i].x);
-            minY = std::min(minY, c[i].y), maxY = std::max(maxY, c[i].y);
-        }
-        if (minX > 0 || minY > 0 || maxX < static_cast<float>(map.frameW) || maxY < static_cast<float>(map.frameH))
-            continue;
-        int side[4];  // which corner of the box each one is: bit 0 right, bit 1 bottom; -1 none
-        for (int i = 0; i < 4; ++i) {
-            const bool onX = c[i].x == minX || c[i].x == maxX, onY = c[i].y == minY || c[i].y == maxY;
-            side[i] = onX && onY ? (c[i].x == maxX ? 1 : 0) | (c[i].y == maxY ? 2 : 0) : -1;
-        }
-        // The triangles share the edge from corner 1 to corner 2, and so from 0 to 3 the other.
-        const bool boxCorners = side[0] >= 0 && side[1] >= 0 && side[2] >= 0 && side[3] >= 0;
-        if (boxCorners && (side[1] ^ side[2]) == 3 && (side[0] ^ side[3]) == 3 && side[0] != side[1] &&
-            side[0] != side[2])
+        const bool sidesDown = c[0].x == c[2].x && c[1].x == c[3].x && c[0].y == c[1].y && c[2].y == c[3].y;
+        const bool sidesAcross = c[0].y == c[2].y && c[1].y == c[3].y && c[0].x == c[1].x && c[2].x == c[3].x;
+        if (!sidesDown && !sidesAcross) continue;
+        const auto [minX, maxX] = std::minmax(c[0].x, c[3].x);
+        const auto [minY, maxY] = std::minmax(c[0].y, c[3].y);
+        if (minX <= 0 && minY <= 0 && maxX >= static_cast<float>(map.frameW) && maxY >= static_cast<float>(map.frameH))
             return true;
     }
     return false;
 }
+
+}  // namespace
 
 struct Renderer::Impl {
 #if GLIMMER_HAS_SDL
@@ -291,18 +281,18 @@ struct Renderer::Impl {
         // renderer draws unblended only where every corner is) and white (pictures are tinted
         // where they fade); additive ones are tinted (particles). llvmpipe keeps no pipeline for
         // an unblended tinted quad in its shader cache: building one took 7 ms at every start.
-        const auto drawEach = [&](std::string& why) {
-            const std::pair<DeviceBlend, bool> kinds[] = {{DeviceBlend::None, false},
-                                                          {DeviceBlend::Normal, false},
-                                                          {DeviceBlend::Normal, true},
-                                                          {DeviceBlend::Additive, true}};
-            for (const auto& [blend, tinted] : kinds) {
-                const std::array<DeviceVertex, 4> quad = tinted ? tile(150, 128) : tile(255, 255);
-                if (!device->draw(t, blend, quad.data(), 4, kQuadIndices, 6, why)) return false;
+        const std::pair<DeviceBlend, bool> kinds[] = {{DeviceBlend::None, false},
+                                                      {DeviceBlend::Normal, false},
+                                                      {DeviceBlend::Normal, true},
+                                                      {DeviceBlend::Additive, true}};
+        std::string why;
+        for (const auto& [blend, tinted] : kinds) {
+            const std::array<DeviceVertex, 4> quad = tinted ? tile(150, 128) : tile(255, 255);
+            if (!device->draw(t, blend, quad.data(), 4, kQuadIndices, 6, why)) {
+                log("Cannot warm the device up: %s", why.c_str());
+                break;
             }
-            return true;
-        };
-        if (std::string why; !drawEach(why)) log("Cannot warm the device up: %s", why.c_str());
+        }
         device->endFrame();  // and the way a frame reaches its surface
         device->finish();
     }
